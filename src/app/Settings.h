@@ -1,0 +1,31 @@
+#pragma once
+// The user's eleven settings, read once from "Kaldrex.ini" on first use and written back by Save.
+
+class Settings {
+public:
+    static Settings& Instance();
+
+    // Writes all eleven lines; silently keeps the settings in memory only when the file can't be written.
+    void Save();
+
+    // Reads the settings file at path over the current values (missing keys keep theirs).
+    void Load(const char* path);
+    // Writes the settings file at path.
+    void SaveTo(const char* path) const;
+
+    int iScreenWidth = 800;
+    int iScreenHeight = 600;
+    int iShaderQuality = 1;
+    int iDifficulty = 1;
+    bool bFullscreen = false;
+    bool bShaders = true;
+    bool bBloom = true;
+    bool bVBOs = true;
+    bool bMusic = true;
+    bool bAutofire = false;
+    bool bShowFPS = false;
+
+    Settings() = default;   // defaults only; Instance() also reads the file
+
+    static const char* const kFileName;
+};

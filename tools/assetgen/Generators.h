@@ -1,0 +1,7 @@
+#pragma once
+// Each generator writes its part of res/ below the given folder and returns false on failure.
+#include <string>
+
+bool GenerateImages(const std::string& resDir);   // sprites, font, logo, gui, background, detail
+bool GenerateGround(const std::string& resDir);   // ground images of the shop and the levels
+bool GenerateMusic(const std::string& resDir);    // the menu tune and the level modules

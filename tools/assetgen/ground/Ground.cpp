@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+bool GenerateGround(const std::string&) { return true; }

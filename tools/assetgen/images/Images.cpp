@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+bool GenerateImages(const std::string&) { return true; }

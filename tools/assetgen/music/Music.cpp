@@ -1,0 +1,3 @@
+#include "Generators.h"
+
+bool GenerateMusic(const std::string&) { return true; }
