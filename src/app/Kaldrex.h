@@ -1,0 +1,37 @@
+#pragma once
+// The application shell: entry point, main loop, stage sequence, window and rendering context.
+#include <memory>
+
+#include "platform/Window.h"
+
+class GameStage;
+
+// Shell state, one each.
+extern std::unique_ptr<GameStage> currentStage;
+extern int stageCounter;
+extern bool keys[256];
+extern bool bQuit;
+extern bool bActive;
+extern int iWindowWidth;
+extern int iWindowHeight;
+
+// Capabilities decided once by the renderer set-up.
+extern bool bShadersActive;
+extern bool bVBOsActive;
+
+int KaldrexMain();
+bool RenderFrame();
+void RouteKeys();
+void ChangeStage();
+
+bool CreateMainWindow(const char* title, int width, int height, int bits, bool fullscreen);
+void DestroyMainWindow();
+platform::Result MainWindowProc(platform::Window* window, uint32_t message, platform::WParam wParam,
+                                platform::LParam lParam);
+void ResizeViewport(int width, int height);
+bool InitRenderer();
+unsigned int CreateEmptyTexture(int width, int height);
+
+extern platform::Window* hWnd;
+extern platform::DeviceContext* hDC;
+extern platform::GLContext* hRC;

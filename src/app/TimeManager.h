@@ -1,0 +1,28 @@
+#pragma once
+// Frame timing from the high-resolution counter, with the last 30 frame times for the frame-rate read-out.
+#include <cstdint>
+
+class TimeManager {
+public:
+    using Counter = int64_t (*)();
+
+    static TimeManager& Instance();
+
+    // The counter and its frequency can be supplied, so that tests control time.
+    TimeManager(Counter counter, int64_t frequency);
+    virtual ~TimeManager();
+    TimeManager(const TimeManager&) = delete;
+    TimeManager& operator=(const TimeManager&) = delete;
+
+    float GetElapsed();   // milliseconds since the previous reading, recorded in the ring
+    float GetFps();       // frames per second over the 30 recorded frame times
+
+    static const int kSampleCount = 30;
+
+private:
+    Counter counter;
+    int64_t lastCounter;
+    int64_t frequency;
+    float* samples;
+    int sampleIndex;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The boss at the end of level 1: sways around its centre and fires volleys and rings that grow
+// fiercer in four phases as its hit points fall.
+#include "enemies/Enemy.h"
+
+class Boss1 : public Enemy {
+public:
+    Boss1(float x, float y);
+
+    float GetSize() override { return 14.0f; }
+    bool Update(float elapsedMs) override;
+
+    double clock = 0.0;
+    float baseX;
+    float baseY;
+    float ringTimer = 0.0f;
+    float spreadTimer = 0.0f;
+    unsigned int plasmaTexture = 0;
+    unsigned int plasma2Texture = 0;
+    int ringShots = 0;
+    int volleyShots = 0;
+    float volleyInterval = 0.0f;
+    float ringInterval = 0.0f;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// A piece of an explosion, flying on at its random velocity with its own smoke.
+#include "app/Point.h"
+
+class ParticleEmitter;
+
+class Fragment {
+public:
+    Fragment(Point position, unsigned int texture);
+    virtual ~Fragment();
+    Fragment(const Fragment&) = delete;
+    Fragment& operator=(const Fragment&) = delete;
+
+    void Update(float elapsedMs);
+    void Draw();
+
+    unsigned int texture;
+    Point position;
+    Point velocity;
+    ParticleEmitter* smoke = nullptr;   // owned
+    Fragment* next = nullptr;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Bloom: the frame is captured, its bright parts are blurred in a 400 by 300 corner of the back
+// buffer and composed back over the whole window. Also reads shader sources.
+#include <memory>
+
+class EffectManager {
+public:
+    static EffectManager& Instance();
+    virtual ~EffectManager() {}
+
+    void Init();                                   // builds the four programs when GLSL is in use
+    void Apply(int width, int height, float stage);
+
+    // The whole text of a file, zero-terminated; null for a null path, a missing or an empty file.
+    static std::unique_ptr<char[]> ReadTextFile(const char* path);
+
+    unsigned int bloomTexture = 0;
+    unsigned int sceneTexture = 0;
+    unsigned int blurXProgram = 0, blurXFragmentShader = 0, blurXVertexShader = 0;
+    unsigned int blurYProgram = 0, blurYFragmentShader = 0, blurYVertexShader = 0;
+    unsigned int brightProgram = 0, brightFragmentShader = 0, brightVertexShader = 0;
+    unsigned int composeProgram = 0, composeFragmentShader = 0, composeVertexShader = 0;
+
+private:
+    EffectManager() = default;
+};
+
+// The size of the reduced render target and of the scratch corner of the window.
+extern const int kBloomWidth;
+extern const int kBloomHeight;

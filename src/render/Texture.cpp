@@ -1,0 +1,3 @@
+#include "render/Texture.h"
+
+unsigned int LoadTexture(const char*) { return 0; }

@@ -1,0 +1,70 @@
+#pragma once
+// The one world of the game: the ship, every shot, enemy and explosion, the terrain sections of the
+// current level and the gun and enemy type records. Its Update is the per-frame simulation.
+#include <memory>
+#include <vector>
+
+class Bullet;
+class Enemy;
+class EnemyType;
+class Explosion;
+class GunType;
+class Player;
+class SceneSection;
+
+class SceneManager {
+public:
+    static SceneManager& Instance();
+    virtual ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    void Reset();    // Clear, then a new Player
+    void Clear();    // sections, then player shots, enemy shots, enemies, explosions
+    void Update(float elapsedMs);
+    void Draw();
+    bool LoadLevel(int level);
+
+    Player* GetPlayer() { return player.get(); }
+    void AddPlayerShot(Bullet* shot);
+    void AddEnemyShot(Bullet* shot);
+    void AddEnemy(Enemy* enemy);
+    void AddExplosion(Explosion* explosion);
+    void AddSection(SceneSection* section);
+    float GetTerrainHeight(int x, int y);
+    void GetVisibleEnemies(std::vector<Enemy*>& visible);
+
+    // Type files, read once at construction; the look-ups log every record they examine.
+    bool LoadGunTypes(const char* path = "res/GunTypes.kdx");
+    bool LoadEnemyTypes(const char* path = "res/EnemyTypes.kdx");
+    GunType* GetGunType_Name(const char* name);
+    EnemyType* GetEnemyType_Name(const char* name);
+
+    // Level set-up.
+    bool LoadLevelFile(const char* fileName);
+    bool LoadBackground(const char* fileName);
+    void LoadTerrainShader(const char* vertexFile, const char* fragmentFile);
+    bool BuildTerrain(const char* fileName);
+
+    SceneSection* sections = nullptr;
+    float scrollSpeed = 0.0f;
+    std::unique_ptr<Player> player;
+    unsigned int detailTexture = 0;
+    unsigned int backgroundTexture = 0;
+    int levelLength = 0;
+    int backgroundLength = 0;
+    std::vector<std::unique_ptr<Bullet>> playerShots;
+    std::vector<std::unique_ptr<Bullet>> enemyShots;
+    std::vector<std::unique_ptr<Enemy>> enemies;
+    std::vector<std::unique_ptr<Explosion>> explosions;
+    std::vector<std::unique_ptr<GunType>> gunTypes;
+    std::vector<std::unique_ptr<EnemyType>> enemyTypes;
+
+private:
+    SceneManager();
+};
+
+// The terrain program and its shaders, made anew by every level set-up.
+extern unsigned int terrainVertexShader;
+extern unsigned int terrainFragmentShader;
+extern unsigned int terrainProgram;
