@@ -22,14 +22,11 @@ void SceneManager::Clear()
     playerShots.clear(); enemyShots.clear(); enemies.clear(); explosions.clear();
 }
 void SceneManager::Update(float) {}
-void SceneManager::Draw() {}
 bool SceneManager::LoadLevel(int) { return false; }
 void SceneManager::AddPlayerShot(Bullet* shot) { playerShots.emplace_back(shot); }
 void SceneManager::AddEnemyShot(Bullet* shot) { enemyShots.emplace_back(shot); }
 void SceneManager::AddEnemy(Enemy* enemy) { enemies.emplace_back(enemy); }
 void SceneManager::AddExplosion(Explosion* explosion) { explosions.emplace_back(explosion); }
-void SceneManager::AddSection(SceneSection* section) { delete section; }
-float SceneManager::GetTerrainHeight(int, int) { return -65.0f; }
 void SceneManager::GetVisibleEnemies(std::vector<Enemy*>& visible) { visible.clear(); }
 bool SceneManager::LoadGunTypes(const char*) { return false; }
 bool SceneManager::LoadEnemyTypes(const char*) { return false; }
@@ -38,4 +35,3 @@ EnemyType* SceneManager::GetEnemyType_Name(const char*) { return nullptr; }
 bool SceneManager::LoadLevelFile(const char*) { return false; }
 bool SceneManager::LoadBackground(const char*) { return false; }
 void SceneManager::LoadTerrainShader(const char*, const char*) {}
-bool SceneManager::BuildTerrain(const char*) { return false; }
