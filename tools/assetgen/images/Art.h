@@ -1,0 +1,39 @@
+#pragma once
+// Every picture of the game, one function each; Images.cpp writes them to their files.
+#include "images/Raster.h"
+
+#include <string>
+
+namespace art {
+
+class FontFace;
+
+// Craft, facing up (the player) or down the screen (the enemies).
+Canvas PlayerShip(int size);
+Canvas ShipMenuTile(int size);
+Canvas Drone(int size);
+Canvas Scout(int size);
+Canvas Fighter(int size);
+Canvas Bomber(int size);
+Canvas Gunship(int size);
+Canvas Boss(int size);
+
+// Effects and shots.
+Canvas Fire(int size);
+Canvas Smoke(int size, uint32_t seed, float wisp);
+Canvas Explosion(int size);
+Canvas Plasma(int size, Rgb core, Rgb glow, float ring);
+Canvas Rocket(int size);
+Canvas Homing(int size);
+
+// Level surfaces.
+Canvas Background(int size);
+Canvas Detail(int size);
+
+// Menu and status display.
+Canvas Logo(const FontFace& face, int width, int height);
+Canvas GuiPanel(const FontFace& face);
+Canvas Bar(int width, int height, Rgb from, Rgb to);
+Canvas FontGrid(const FontFace& face, int size);
+
+}  // namespace art

@@ -1,0 +1,142 @@
+// Particles, the explosion flash and the shots. Soft shapes fade to nothing before the edge of the
+// picture, so the squares they are drawn on never show.
+#include "images/Art.h"
+#include "images/Hull.h"
+
+namespace art {
+
+namespace {
+
+// Centre-relative coordinates of a pixel position: -1..1 across the picture, y up.
+Vec2 Centred(float x, float y, int size) { return {x / float(size) * 2.0f - 1.0f, 1.0f - y / float(size) * 2.0f}; }
+
+}  // namespace
+
+Canvas Fire(int size)
+{
+    const std::vector<Rgb> heat = {Hex(0x801000), Hex(0xe04a08), Hex(0xff9a2a), Hex(0xffe38a), Hex(0xfffbe8)};
+    return RenderSupersampled(size, size, 3, [&](float x, float y) {
+        Vec2 p = Centred(x, y, size);
+        float n = Fbm(p.x * 3.0f + 7.0f, p.y * 3.0f + 3.0f, 11, 3);
+        float r = Length({p.x, p.y * 0.9f}) * (0.85f + 0.3f * n);
+        float core = Clamp01(1.0f - r);
+        float edge = 1.0f - SmoothStep(0.55f, 0.96f, Length(p));
+        Sample s;
+        s.c = Ramp(heat, std::pow(core, 0.8f));
+        s.a = std::pow(core, 1.3f) * 1.4f * edge;
+        return s;
+    });
+}
+
+Canvas Smoke(int size, uint32_t seed, float wisp)
+{
+    // A clump of soft blobs, lit from the upper left, with torn edges.
+    struct Blob {
+        Vec2 c;
+        float r;
+    };
+    std::vector<Blob> blobs;
+    blobs.push_back({{0, 0}, 0.42f});
+    for (int k = 0; k < 6; ++k) {
+        float a = float(k) * 2.0f * kPi / 6.0f + Hash01(k, 0, seed) * 0.8f;
+        float d = 0.22f + 0.12f * Hash01(k, 1, seed);
+        blobs.push_back({{std::cos(a) * d, std::sin(a) * d}, 0.22f + 0.10f * Hash01(k, 2, seed)});
+    }
+    auto density = [&](Vec2 p) {
+        float sum = 0;
+        for (const Blob& b : blobs) {
+            float q = Length(p - b.c) / b.r;
+            sum += std::exp(-q * q * 1.6f);
+        }
+        return sum;
+    };
+    return RenderSupersampled(size, size, 2, [&](float x, float y) {
+        Vec2 p = Centred(x, y, size);
+        float n = Fbm(p.x * 4.0f + 1.7f, p.y * 4.0f + 9.1f, seed, 4);
+        float d = density(p) * (1.0f - wisp * 0.6f + wisp * 1.2f * n) * (0.75f + 0.5f * n);
+        // Light from the upper left: denser toward the lower right reads as the shadowed side.
+        float shade = density(p + Vec2(-0.08f, 0.08f)) - density(p);
+        float fade = 1.0f - SmoothStep(0.6f, 0.98f, Length(p));
+        Sample s;
+        float l = Clamp01(0.90f + 0.35f * shade);
+        s.c = Rgb(l, l, l * 0.98f);
+        s.a = Clamp01(SmoothStep(0.15f, 1.3f, d) * 0.95f) * fade;
+        return s;
+    });
+}
+
+Canvas Explosion(int size)
+{
+    const std::vector<Rgb> heat = {Hex(0x2a0a04), Hex(0x8a1c04), Hex(0xe0520a), Hex(0xff9d2a),
+                                   Hex(0xffd870), Hex(0xfff8e0)};
+    return RenderSupersampled(size, size, 2, [&](float x, float y) {
+        Vec2 p = Centred(x, y, size);
+        float r = Length(p);
+        float angle = std::atan2(p.y, p.x);
+        // Flame tongues: noise around the rim (periodic in angle) and turbulence inside.
+        float tongues = Fbm((angle / (2.0f * kPi) + 0.5f) * 12.0f, r * 2.0f, 31, 3, 12, 0);
+        float turb = Fbm(p.x * 5.0f + 3.0f, p.y * 5.0f + 5.0f, 37, 4);
+        float rr = r / (0.62f + 0.30f * tongues) + (turb - 0.5f) * 0.35f;
+        float heatT = Clamp01(1.15f - rr);
+        heatT = heatT * (0.75f + 0.5f * turb);
+        float edge = 1.0f - SmoothStep(0.72f, 0.98f, r);
+        Sample s;
+        s.c = Ramp(heat, Clamp01(heatT));
+        s.a = Clamp01((1.05f - rr) * 2.2f) * edge;
+        // Bright core flash.
+        float core = std::exp(-r * r * 18.0f);
+        s.c = MixRgb(s.c, Hex(0xfffdf4), core);
+        s.a = std::max(s.a, core * edge);
+        return s;
+    });
+}
+
+Canvas Plasma(int size, Rgb core, Rgb glow, float ring)
+{
+    return RenderSupersampled(size, size, 3, [&](float x, float y) {
+        Vec2 p = Centred(x, y, size);
+        float r = Length(p);
+        float body = 1.0f - SmoothStep(0.30f, 0.48f, r);
+        float halo = std::exp(-r * r * 7.0f) * (1.0f - SmoothStep(0.75f, 0.98f, r));
+        float band = ring * std::exp(-std::pow((r - 0.52f) / 0.07f, 2.0f));
+        float hot = std::exp(-r * r * 30.0f);
+        Sample s;
+        Rgb c = MixRgb(glow, core, Clamp01(hot * 1.2f + body * 0.45f));
+        s.c = c;
+        s.a = Clamp01(std::max({body, halo * 0.9f, band * 0.8f}));
+        return s;
+    });
+}
+
+Canvas Rocket(int size)
+{
+    HullPainter p(size, 6, false);
+    const Material body{Hex(0xd6dde3), 0.6f, 30.0f, 0.3f};
+    p.Plate(MirrorPoly({{0.10f, -0.30f}, {0.34f, -0.62f}, {0.34f, -0.76f}, {0.10f, -0.66f}}), mat::Hazard(), 0.05f,
+            0.02f);
+    p.Plate(Capsule({0, -0.66f}, {0, 0.46f}, 0.13f), body, 0.10f, 0.03f, 0.08f, 0.12f);
+    p.Plate(MirrorPoly({{0, 0.86f}, {0.09f, 0.62f}, {0.13f, 0.40f}, {0, 0.40f}}), mat::Hazard(), 0.12f, 0.03f, 0.06f,
+            0.1f);
+    p.Groove(Capsule({-0.12f, 0.40f}, {0.12f, 0.40f}, 0.0f), 0.02f);
+    p.Groove(Capsule({-0.12f, -0.20f}, {0.12f, -0.20f}, 0.0f), 0.02f);
+    p.Light(Ellipse({0, -0.80f}, {0.08f, 0.10f}), Hex(0xfff4c0), Hex(0xff7a1a), 0.22f, 1.2f);
+    return p.Render(1.0f);
+}
+
+Canvas Homing(int size)
+{
+    HullPainter p(size, 6, false);
+    const Material body{Hex(0x5a6a78), 0.6f, 30.0f, 0.35f};
+    p.Plate(MirrorPoly({{0.08f, -0.20f}, {0.30f, -0.50f}, {0.30f, -0.66f}, {0.08f, -0.56f}}), mat::Teal(), 0.05f,
+            0.02f);
+    p.Plate(MirrorPoly({{0.08f, 0.36f}, {0.20f, 0.20f}, {0.20f, 0.10f}, {0.08f, 0.16f}}), mat::Teal(), 0.05f,
+            0.02f);
+    p.Plate(Capsule({0, -0.64f}, {0, 0.50f}, 0.10f), body, 0.10f, 0.03f, 0.06f, 0.1f);
+    p.Groove(Capsule({-0.09f, 0.0f}, {0.09f, 0.0f}, 0.0f), 0.02f);
+    // Seeker head: the glowing tip.
+    p.Light(Ellipse({0, 0.62f}, {0.09f, 0.13f}), Hex(0xe8fffc), Hex(0x30e8e0), 0.30f, 1.4f);
+    p.Light(Ellipse({0, -0.76f}, {0.07f, 0.08f}), Hex(0xfff4c0), Hex(0xff7a1a), 0.18f, 1.0f);
+    return p.Render(1.0f);
+}
+
+}  // namespace art
