@@ -1,8 +1,26 @@
+// The application shell: start-up, the main loop with its key routing and the sequence of stages,
+// the window with its rendering context, and the renderer's one-time set-up.
 #include "app/Kaldrex.h"
 
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <ctime>
+#include <new>
+
 #include "app/LogManager.h"
+#include "app/Random.h"
 #include "app/Settings.h"
-#include "stages/GameStage.h"
+#include "app/TimeManager.h"
+#include "player/Player.h"
+#include "render/Camera.h"
+#include "render/EffectManager.h"
+#include "stages/GameStageLevel.h"
+#include "stages/GameStageMenu.h"
+#include "stages/GameStageShop.h"
+#include "world/SceneManager.h"
+
+using namespace platform;
 
 std::unique_ptr<GameStage> currentStage;
 int stageCounter = 0;
@@ -14,12 +32,324 @@ int iWindowHeight = Settings::Instance().iScreenHeight;
 bool bShadersActive = false;
 bool bVBOsActive = false;
 
-platform::Window* hWnd = nullptr;
-platform::DeviceContext* hDC = nullptr;
-platform::GLContext* hRC = nullptr;
+ModuleHandle hInstance = nullptr;
+Window* hWnd = nullptr;
+DeviceContext* hDC = nullptr;
+GLContext* hRC = nullptr;
+
+static bool displayModeChanged = false;
+
+// The one pixel format the game asks for: double-buffered RGBA with a 16-bit depth buffer.
+static PixelFormatDescriptor MakePixelFormat(int bits)
+{
+    PixelFormatDescriptor pfd = {};
+    pfd.size = sizeof(PixelFormatDescriptor);
+    pfd.version = 1;
+    pfd.flags = PF_DRAW_TO_WINDOW | PF_SUPPORT_OPENGL | PF_DOUBLEBUFFER;
+    pfd.pixelType = PF_TYPE_RGBA;
+    pfd.colorBits = uint8_t(bits);
+    pfd.depthBits = 16;
+    pfd.layerType = PF_MAIN_PLANE;
+    return pfd;
+}
+static PixelFormatDescriptor pixelFormat = MakePixelFormat(32);
+
+// ------------------------------------------------------------------ entry point and main loop
 
 int KaldrexMain()
 {
+    SeedRandom(unsigned(std::time(nullptr)));
     LOG(INFO, "Starting Kaldrex...");
+    Settings& settings = Settings::Instance();
+    if (settings.bFullscreen)
+        LOG(INFO, "Resolution: %d x %d, Fullscreen", settings.iScreenWidth, settings.iScreenHeight);
+    else
+        LOG(INFO, "Resolution: %d x %d, Windowed", settings.iScreenWidth, settings.iScreenHeight);
+
+    if (!CreateMainWindow("Kaldrex", settings.iScreenWidth, settings.iScreenHeight, 32, settings.bFullscreen))
+        return 1;
+
+    while (!bQuit) {
+        Message msg;
+        if (PeekMessage(&msg)) {
+            if (msg.message == MSG_QUIT) {
+                bQuit = true;
+            } else {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            continue;
+        }
+
+        if (bActive) {
+            if (!RenderFrame()) bQuit = true;
+            else if (bActive) SwapBuffers(hDC);
+        }
+        RouteKeys();
+        if (keys[KEY_TAB]) {
+            keys[KEY_TAB] = false;
+            settings.bShowFPS = !settings.bShowFPS;
+        }
+        if (keys[KEY_ESCAPE]) bQuit = true;
+    }
+
+    currentStage.reset();
+    DestroyMainWindow();
     return 0;
+}
+
+// Each held key is one call on the stage that is current at that moment.
+void RouteKeys()
+{
+    struct Route { uint32_t key; void (GameStage::*action)(); };
+    static const Route routes[] = {
+        {KEY_A, &GameStage::OnLeft},     {KEY_D, &GameStage::OnRight},      {KEY_W, &GameStage::OnUp},
+        {KEY_S, &GameStage::OnDown},     {KEY_SPACE, &GameStage::OnFire}, {KEY_LEFT, &GameStage::OnLeft},
+        {KEY_RIGHT, &GameStage::OnRight}, {KEY_UP, &GameStage::OnUp},     {KEY_DOWN, &GameStage::OnDown},
+        {KEY_RETURN, &GameStage::OnFire},
+    };
+    for (const Route& r : routes)
+        if (keys[r.key] && currentStage) (currentStage.get()->*r.action)();
+}
+
+bool RenderFrame()
+{
+    const float elapsed = TimeManager::Instance().GetElapsed();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    Camera::Instance().LookAt(0.0f, 3.0f, 60.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    currentStage->DrawScene();
+    if (!currentStage->Update(elapsed)) ChangeStage();
+    Camera::Instance().Update(elapsed);
+    currentStage->DrawOverlay(iWindowWidth, iWindowHeight);
+    return true;
+}
+
+void ChangeStage()
+{
+    // After a lost ship, and past the end of the sequence, a new game starts at the menu.
+    if (SceneManager::Instance().GetPlayer()->dead || stageCounter >= 4) {
+        SceneManager::Instance().Reset();
+        currentStage.reset();
+        currentStage.reset(new GameStageMenu());
+        stageCounter = 0;
+        return;
+    }
+    currentStage.reset();
+    ++stageCounter;
+    switch (stageCounter) {
+    case 1: currentStage.reset(new GameStageShop(true)); break;
+    case 2: currentStage.reset(new GameStageLevel(1)); break;
+    case 3: currentStage.reset(new GameStageShop(false)); break;
+    default: currentStage.reset(new GameStageLevel(2)); break;
+    }
+}
+
+// ------------------------------------------------------------------ window and rendering context
+
+static bool Fail(const char* text)
+{
+    DestroyMainWindow();
+    MessageBox(nullptr, text, "ERROR", BOX_OK | BOX_ICONEXCLAMATION);
+    return false;
+}
+
+bool CreateMainWindow(const char* title, int width, int height, int bits, bool fullscreen)
+{
+    for (bool& k : keys) k = false;
+    Rect rect = {0, 0, width, height};
+    hInstance = GetModuleHandle();
+    pixelFormat = MakePixelFormat(bits);
+
+    WindowClass wc;
+    wc.style = CLASS_HREDRAW | CLASS_VREDRAW | CLASS_OWNDC;
+    wc.procedure = MainWindowProc;
+    wc.instance = hInstance;
+    wc.icon = ICON_WINLOGO;
+    wc.cursor = CURSOR_ARROW;
+    wc.className = "Kaldrex";
+    if (!RegisterWindowClass(wc)) {
+        MessageBox(nullptr, "Failed To Register The Window Class.", "ERROR", BOX_OK | BOX_ICONEXCLAMATION);
+        return false;
+    }
+
+    uint32_t exStyle = EXSTYLE_APPWINDOW | EXSTYLE_WINDOWEDGE;
+    uint32_t style = STYLE_OVERLAPPEDWINDOW;
+    if (fullscreen) {
+        DisplayMode mode;
+        mode.size = sizeof(DisplayMode);
+        mode.width = uint32_t(width);
+        mode.height = uint32_t(height);
+        mode.bitsPerPixel = uint32_t(bits);
+        mode.fields = MODE_BITSPERPEL | MODE_PELSWIDTH | MODE_PELSHEIGHT;
+        if (ChangeDisplayMode(&mode, CHANGE_FULLSCREEN) != CHANGE_SUCCESSFUL) {
+            if (MessageBox(nullptr,
+                           "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+                           "GL", BOX_YESNO | BOX_ICONEXCLAMATION) != ANSWER_YES) {
+                MessageBox(nullptr, "Program Will Now Close.", "ERROR", BOX_OK | BOX_ICONSTOP);
+                return false;
+            }
+        } else {
+            displayModeChanged = true;
+            exStyle = EXSTYLE_APPWINDOW;
+            style = STYLE_POPUP;
+            ShowCursor(false);
+        }
+    }
+
+    AdjustWindowRect(&rect, style, false, exStyle);
+    hWnd = CreateWindow(exStyle, "Kaldrex", title, style | STYLE_CLIPSIBLINGS | STYLE_CLIPCHILDREN, 0, 0,
+                        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, hInstance);
+    if (!hWnd) return Fail("Window Creation Error.");
+    if (!(hDC = GetDC(hWnd))) return Fail("Can't Create A GL Device Context.");
+    const int format = ChoosePixelFormat(hDC, &pixelFormat);
+    if (!format) return Fail("Can't Find A Suitable PixelFormat.");
+    if (!SetPixelFormat(hDC, format, &pixelFormat)) return Fail("Can't Set The PixelFormat.");
+    if (!(hRC = CreateGLContext(hDC))) return Fail("Can't Create A GL Rendering Context.");
+    if (!MakeCurrent(hDC, hRC)) return Fail("Can't Activate The GL Rendering Context.");
+
+    ShowWindow(hWnd, SHOW_NORMAL);
+    SetForegroundWindow(hWnd);
+    SetFocus(hWnd);
+    ResizeViewport(width, height);
+    if (!InitRenderer()) return Fail("Initialization Failed.");
+    return true;
+}
+
+static void ShutdownError(const char* text)
+{
+    MessageBox(nullptr, text, "SHUTDOWN ERROR", BOX_OK | BOX_ICONINFORMATION);
+}
+
+void DestroyMainWindow()
+{
+    if (displayModeChanged) {
+        ChangeDisplayMode(nullptr, 0);
+        ShowCursor(true);
+        displayModeChanged = false;
+    }
+    if (hRC) {
+        if (!MakeCurrent(nullptr, nullptr)) ShutdownError("Release Of DC And RC Failed.");
+        if (!DeleteGLContext(hRC)) ShutdownError("Release Rendering Context Failed.");
+        hRC = nullptr;
+    }
+    if (hDC) {
+        if (!ReleaseDC(hWnd, hDC)) ShutdownError("Release Device Context Failed.");
+        hDC = nullptr;
+    }
+    if (hWnd) {
+        if (!DestroyWindow(hWnd)) ShutdownError("Could Not Release hWnd.");
+        hWnd = nullptr;
+    }
+    if (!UnregisterWindowClass("Kaldrex", hInstance)) ShutdownError("Could Not Unregister Class.");
+    hInstance = nullptr;
+}
+
+Result MainWindowProc(Window* window, uint32_t message, WParam wParam, LParam lParam)
+{
+    switch (message) {
+    case MSG_ACTIVATE:
+        bActive = HighWord(wParam) == 0;
+        return 0;
+    case MSG_SYSCOMMAND:
+        if (wParam == SYSCMD_SCREENSAVE || wParam == SYSCMD_MONITORPOWER) return 0;
+        break;
+    case MSG_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    case MSG_KEYDOWN:
+        keys[wParam & 0xFF] = true;
+        return 0;
+    case MSG_KEYUP:
+        keys[wParam & 0xFF] = false;
+        return 0;
+    case MSG_SIZE:
+        ResizeViewport(int(LowWord(uintptr_t(lParam))), int(HighWord(uintptr_t(lParam))));
+        return 0;
+    case MSG_MOUSEMOVE:
+        return 0;
+    default:
+        break;
+    }
+    return DefaultWindowProc(window, message, wParam, lParam);
+}
+
+// ------------------------------------------------------------------ renderer
+
+void ResizeViewport(int width, int height)
+{
+    if (height == 0) height = 1;
+    glViewport(0, 0, width, height);
+
+    // The replaced render targets are never used again.
+    EffectManager& effects = EffectManager::Instance();
+    const GLuint old[2] = {effects.sceneTexture, effects.bloomTexture};
+    effects.sceneTexture = CreateEmptyTexture(width, height);
+    effects.bloomTexture = CreateEmptyTexture(kBloomWidth, kBloomHeight);
+    if (old[0] || old[1]) glDeleteTextures(2, old);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    Camera::Instance().SetPerspective(45.0f, float(width) / float(height), 2.0f, 500.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    iWindowWidth = width;
+    iWindowHeight = height;
+}
+
+bool InitRenderer()
+{
+    LOG(INFO, "Initializing...");
+    glewInit();
+    Settings& settings = Settings::Instance();
+    bShadersActive = GLEW_ARB_fragment_shader && GLEW_ARB_vertex_shader && settings.bShaders;
+
+    EffectManager& effects = EffectManager::Instance();
+    effects.Init();
+    const GLuint old[2] = {effects.sceneTexture, effects.bloomTexture};
+    effects.sceneTexture = CreateEmptyTexture(settings.iScreenWidth, settings.iScreenHeight);
+    effects.bloomTexture = CreateEmptyTexture(kBloomWidth, kBloomHeight);
+    if (old[0] || old[1]) glDeleteTextures(2, old);
+
+    bVBOsActive = GLEW_ARB_vertex_buffer_object && settings.bVBOs;
+    if (bVBOsActive) LOG(INFO, "VBOs supported");
+    else LOG(INFO, "VBOs not supported");
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+
+    currentStage.reset(new GameStageMenu());
+    stageCounter = 0;
+    return true;
+}
+
+GLuint CreateEmptyTexture(int width, int height)
+{
+    // Sizes come from the settings file: anything the driver cannot hold gets an empty texture.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const bool fits = width >= 0 && height >= 0 && width <= largest && height <= largest;
+    const size_t bytes = fits ? size_t(width) * size_t(height) * 4 : 0;
+    unsigned char* zeros = new (std::nothrow) unsigned char[bytes ? bytes : 1]();
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (fits && zeros)
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    delete[] zeros;
+    return texture;
 }

@@ -29,6 +29,7 @@ std::vector<uint8_t> ReadPixels(int x, int y, int width, int height)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();   // listing needs no display
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no display for the GL tests: %s\n", SDL_GetError());
         return 1;

@@ -1,0 +1,545 @@
+// The window, message, display-mode, pixel-format and OpenGL-context services over SDL2.
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DeviceContext {
+    Window* window = nullptr;
+    int pixelFormat = 0;
+};
+
+struct GLContext {
+    SDL_GLContext context = nullptr;
+};
+
+// What the OpenGL visual of a window was made with; changing it means making the window anew.
+struct GLAttributes {
+    int doubleBuffer = 1;
+    int red = 8, green = 8, blue = 8, alpha = 0;
+    int depth = 16;
+    int stencil = 0;
+    bool operator!=(const GLAttributes& o) const
+    {
+        return doubleBuffer != o.doubleBuffer || red != o.red || green != o.green || blue != o.blue ||
+               alpha != o.alpha || depth != o.depth || stencil != o.stencil;
+    }
+};
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+    WindowProc procedure = nullptr;
+    std::string title;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
+    bool fullscreen = false;
+    bool minimised = false;
+    GLAttributes attributes;
+    DeviceContext dc;
+};
+
+namespace {
+
+std::map<std::string, WindowClass> classes;
+std::vector<Window*> windows;
+std::deque<Message> queue;
+bool videoReady = false;
+int cursorCount = 0;
+
+// The full-screen mode the display was switched to, if any.
+bool displayChanged = false;
+SDL_DisplayMode changedMode;
+
+// The frame the host draws around an overlapped window. SDL sizes windows by their client area, so
+// the frame is a fixed allowance that AdjustWindowRect adds and CreateWindow takes off again.
+const int kFrameBorder = 4;
+const int kCaptionHeight = 24;
+const int kLargestClient = 16384;
+
+bool HasFrame(uint32_t style)
+{
+    return (style & STYLE_POPUP) == 0;
+}
+
+bool InitVideo()
+{
+    if (videoReady) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return videoReady;
+}
+
+void ApplyAttributes(const GLAttributes& a)
+{
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, a.doubleBuffer);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+}
+
+bool MakeSdlWindow(Window* w)
+{
+    ApplyAttributes(w->attributes);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (HasFrame(w->style)) flags |= SDL_WINDOW_RESIZABLE;
+    else flags |= SDL_WINDOW_BORDERLESS;
+    if (w->fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    w->sdl = SDL_CreateWindow(w->title.c_str(), w->x, w->y, w->clientWidth, w->clientHeight, flags);
+    if (!w->sdl) return false;
+    if (w->fullscreen) SDL_SetWindowDisplayMode(w->sdl, &changedMode);
+    SDL_SetWindowData(w->sdl, "platform", w);
+    return true;
+}
+
+Window* FindWindow(Uint32 sdlId)
+{
+    SDL_Window* s = SDL_GetWindowFromID(sdlId);
+    if (!s) return windows.empty() ? nullptr : windows.front();
+    return static_cast<Window*>(SDL_GetWindowData(s, "platform"));
+}
+
+uint32_t KeyCode(SDL_Scancode sc)
+{
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return KEY_A + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return KEY_0 + 1 + (sc - SDL_SCANCODE_1);
+    if (sc == SDL_SCANCODE_0) return KEY_0;
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return KEY_F1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return KEY_NUMPAD0 + 1 + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+    case SDL_SCANCODE_KP_0: return KEY_NUMPAD0;
+    case SDL_SCANCODE_BACKSPACE: return KEY_BACKSPACE;
+    case SDL_SCANCODE_TAB: return KEY_TAB;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return KEY_RETURN;
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return KEY_SHIFT;
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return KEY_CONTROL;
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return KEY_ALT;
+    case SDL_SCANCODE_PAUSE: return KEY_PAUSE;
+    case SDL_SCANCODE_CAPSLOCK: return KEY_CAPSLOCK;
+    case SDL_SCANCODE_ESCAPE: return KEY_ESCAPE;
+    case SDL_SCANCODE_SPACE: return KEY_SPACE;
+    case SDL_SCANCODE_PAGEUP: return KEY_PAGEUP;
+    case SDL_SCANCODE_PAGEDOWN: return KEY_PAGEDOWN;
+    case SDL_SCANCODE_END: return KEY_END;
+    case SDL_SCANCODE_HOME: return KEY_HOME;
+    case SDL_SCANCODE_LEFT: return KEY_LEFT;
+    case SDL_SCANCODE_UP: return KEY_UP;
+    case SDL_SCANCODE_RIGHT: return KEY_RIGHT;
+    case SDL_SCANCODE_DOWN: return KEY_DOWN;
+    case SDL_SCANCODE_INSERT: return KEY_INSERT;
+    case SDL_SCANCODE_DELETE: return KEY_DELETE;
+    default: return 0;
+    }
+}
+
+void Queue(Window* w, uint32_t message, WParam wParam, LParam lParam)
+{
+    Message m;
+    m.window = w;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    queue.push_back(m);
+}
+
+void QueueKey(const SDL_KeyboardEvent& e)
+{
+    const uint32_t key = KeyCode(e.keysym.scancode);
+    if (key == 0) return;
+    const bool down = e.type == SDL_KEYDOWN;
+    // Alt combinations and F10 belong to the system, as on any desktop.
+    const bool system = (e.keysym.mod & KMOD_ALT) != 0 || key == KEY_F10 || key == KEY_ALT;
+    uint32_t message = down ? (system ? MSG_SYSKEYDOWN : MSG_KEYDOWN) : (system ? MSG_SYSKEYUP : MSG_KEYUP);
+    // lParam: repeat count 1, bit 30 set when the key was already down, bit 31 set on release.
+    LParam flags = 1;
+    if (e.repeat || !down) flags |= LParam(1) << 30;
+    if (!down) flags |= LParam(1) << 31;
+    Queue(FindWindow(e.windowID), message, key, flags);
+}
+
+void QueueWindowEvent(const SDL_WindowEvent& e)
+{
+    Window* w = FindWindow(e.windowID);
+    if (!w) return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        w->clientWidth = e.data1;
+        w->clientHeight = e.data2;
+        if (!w->minimised) Queue(w, MSG_SIZE, 0, LParam(MakeLong(uint32_t(e.data1), uint32_t(e.data2))));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        w->minimised = true;
+        Queue(w, MSG_ACTIVATE, MakeLong(ACTIVE_INACTIVE, 1), 0);
+        Queue(w, MSG_SIZE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: {
+        w->minimised = false;
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(w->sdl, &cw, &ch);
+        Queue(w, MSG_ACTIVATE, MakeLong(ACTIVE_ACTIVE, 0), 0);
+        Queue(w, MSG_SIZE, 0, LParam(MakeLong(uint32_t(cw), uint32_t(ch))));
+        break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Queue(w, MSG_ACTIVATE, MakeLong(ACTIVE_ACTIVE, w->minimised ? 1 : 0), 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        Queue(w, MSG_ACTIVATE, MakeLong(ACTIVE_INACTIVE, w->minimised ? 1 : 0), 0);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Queue(w, MSG_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void PumpEvents()
+{
+    if (!videoReady) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            QueueKey(e.key);
+            break;
+        case SDL_WINDOWEVENT:
+            QueueWindowEvent(e.window);
+            break;
+        case SDL_MOUSEMOTION:
+            Queue(FindWindow(e.motion.windowID), MSG_MOUSEMOVE, 0,
+                  LParam(MakeLong(uint32_t(e.motion.x), uint32_t(e.motion.y))));
+            break;
+        case SDL_QUIT:
+            if (!windows.empty()) Queue(windows.front(), MSG_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ window classes and windows
+
+ModuleHandle GetModuleHandle()
+{
+    static int module;
+    return &module;
+}
+
+bool RegisterWindowClass(const WindowClass& windowClass)
+{
+    if (!windowClass.className || !windowClass.procedure) return false;
+    if (classes.count(windowClass.className)) return false;
+    classes[windowClass.className] = windowClass;
+    return true;
+}
+
+bool UnregisterWindowClass(const char* className, ModuleHandle)
+{
+    if (!className || classes.erase(className) == 0) return false;
+    if (classes.empty() && windows.empty() && videoReady) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoReady = false;
+    }
+    return true;
+}
+
+bool AdjustWindowRect(Rect* rect, uint32_t style, bool, uint32_t)
+{
+    if (!rect) return false;
+    if (HasFrame(style)) {
+        rect->left -= kFrameBorder;
+        rect->right += kFrameBorder;
+        rect->top -= kCaptionHeight;
+        rect->bottom += kFrameBorder;
+    }
+    return true;
+}
+
+Window* CreateWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                     int width, int height, Window*, void*, ModuleHandle)
+{
+    auto found = className ? classes.find(className) : classes.end();
+    if (found == classes.end()) return nullptr;
+
+    Window* w = new Window;
+    w->procedure = found->second.procedure;
+    w->title = title ? title : "";
+    w->style = style;
+    w->exStyle = exStyle;
+    w->x = x;
+    w->y = y;
+    w->clientWidth = HasFrame(style) ? width - 2 * kFrameBorder : width;
+    w->clientHeight = HasFrame(style) ? height - kCaptionHeight - kFrameBorder : height;
+    w->fullscreen = displayChanged && !HasFrame(style);
+    w->dc.window = w;
+
+    const bool sane = w->clientWidth > 0 && w->clientHeight > 0 && w->clientWidth <= kLargestClient &&
+                      w->clientHeight <= kLargestClient;
+    if (!sane || !InitVideo() || !MakeSdlWindow(w)) {
+        delete w;
+        return nullptr;
+    }
+    windows.push_back(w);
+    return w;
+}
+
+bool DestroyWindow(Window* window)
+{
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i] != window) continue;
+        windows.erase(windows.begin() + long(i));
+        SDL_DestroyWindow(window->sdl);
+        // Messages still queued for it must never reach a window procedure.
+        for (Message& m : queue)
+            if (m.window == window) m.window = nullptr;
+        delete window;
+        return true;
+    }
+    return false;
+}
+
+void ShowWindow(Window* window, int)
+{
+    if (window) SDL_ShowWindow(window->sdl);
+}
+
+bool SetForegroundWindow(Window* window)
+{
+    if (!window) return false;
+    SDL_RaiseWindow(window->sdl);
+    return true;
+}
+
+Window* SetFocus(Window* window)
+{
+    if (window) SDL_SetWindowInputFocus(window->sdl);
+    return window;
+}
+
+bool GetClientSize(Window* window, int* width, int* height)
+{
+    if (!window) return false;
+    SDL_GetWindowSize(window->sdl, width, height);
+    return true;
+}
+
+int ShowCursor(bool show)
+{
+    cursorCount += show ? 1 : -1;
+    if (videoReady) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount;
+}
+
+// ------------------------------------------------------------------ message queue
+
+bool PeekMessage(Message* message)
+{
+    PumpEvents();
+    if (queue.empty()) return false;
+    *message = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+bool TranslateMessage(const Message*)
+{
+    // The game reads key codes only; there are no character messages to make.
+    return false;
+}
+
+Result DispatchMessage(const Message* message)
+{
+    if (!message || !message->window) return 0;
+    for (Window* w : windows)
+        if (w == message->window && w->procedure)
+            return w->procedure(w, message->message, message->wParam, message->lParam);
+    return 0;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Queue(nullptr, MSG_QUIT, WParam(exitCode), 0);
+}
+
+bool PostMessage(Window* window, uint32_t message, WParam wParam, LParam lParam)
+{
+    Queue(window, message, wParam, lParam);
+    return true;
+}
+
+Result DefaultWindowProc(Window* window, uint32_t message, WParam wParam, LParam)
+{
+    switch (message) {
+    case MSG_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case MSG_SYSCOMMAND:
+        // A command nobody refused goes ahead: the screen saver may start.
+        if ((wParam & 0xFFF0) == SYSCMD_SCREENSAVE && videoReady) SDL_EnableScreenSaver();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// ------------------------------------------------------------------ message boxes
+
+int MessageBox(Window* owner, const char* text, const char* title, uint32_t flags)
+{
+    const bool yesNo = (flags & 0x0F) == BOX_YESNO;
+    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+    switch (flags & 0xF0) {
+    case BOX_ICONSTOP: kind = SDL_MESSAGEBOX_ERROR; break;
+    case BOX_ICONEXCLAMATION: kind = SDL_MESSAGEBOX_WARNING; break;
+    default: kind = SDL_MESSAGEBOX_INFORMATION; break;
+    }
+
+    SDL_MessageBoxButtonData yesNoButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"},
+    };
+    SDL_MessageBoxButtonData okButton[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_OK, "OK"},
+    };
+    SDL_MessageBoxData data = {};
+    data.flags = kind;
+    data.window = owner ? owner->sdl : nullptr;
+    data.title = title ? title : "";
+    data.message = text ? text : "";
+    data.numbuttons = yesNo ? 2 : 1;
+    data.buttons = yesNo ? yesNoButtons : okButton;
+
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
+        // No box can be shown (no display): say it on standard error and take the first answer.
+        std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+        return yesNo ? ANSWER_YES : ANSWER_OK;
+    }
+    return answer;
+}
+
+// ------------------------------------------------------------------ display modes
+
+int ChangeDisplayMode(const DisplayMode* mode, uint32_t)
+{
+    if (!mode) {
+        if (displayChanged) {
+            for (Window* w : windows)
+                if (w->fullscreen) SDL_SetWindowFullscreen(w->sdl, 0);
+            displayChanged = false;
+        }
+        return CHANGE_SUCCESSFUL;
+    }
+    if (!InitVideo()) return CHANGE_FAILED;
+
+    // Only an exact mode of the display will do: width, height and bits per pixel as asked.
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+        const uint32_t bits = uint32_t(SDL_BYTESPERPIXEL(m.format)) * 8;
+        const bool widthOk = !(mode->fields & MODE_PELSWIDTH) || uint32_t(m.w) == mode->width;
+        const bool heightOk = !(mode->fields & MODE_PELSHEIGHT) || uint32_t(m.h) == mode->height;
+        const bool bitsOk = !(mode->fields & MODE_BITSPERPEL) || bits == mode->bitsPerPixel;
+        if (widthOk && heightOk && bitsOk) {
+            changedMode = m;
+            displayChanged = true;
+            return CHANGE_SUCCESSFUL;
+        }
+    }
+    return CHANGE_BADMODE;
+}
+
+// ------------------------------------------------------------------ pixel formats and OpenGL contexts
+
+DeviceContext* GetDC(Window* window)
+{
+    return window ? &window->dc : nullptr;
+}
+
+bool ReleaseDC(Window* window, DeviceContext* dc)
+{
+    return window && dc == &window->dc;
+}
+
+int ChoosePixelFormat(DeviceContext* dc, const PixelFormatDescriptor* d)
+{
+    if (!dc || !d) return 0;
+    const uint32_t needed = PF_DRAW_TO_WINDOW | PF_SUPPORT_OPENGL;
+    if ((d->flags & needed) != needed || d->pixelType != PF_TYPE_RGBA) return 0;
+    return 1;
+}
+
+bool SetPixelFormat(DeviceContext* dc, int format, const PixelFormatDescriptor* d)
+{
+    if (!dc || !dc->window || format != 1 || !d || dc->pixelFormat != 0) return false;
+    GLAttributes a;
+    a.doubleBuffer = (d->flags & PF_DOUBLEBUFFER) ? 1 : 0;
+    const bool deep = d->colorBits >= 24;
+    a.red = deep ? 8 : 5;
+    a.green = deep ? 8 : 6;
+    a.blue = deep ? 8 : 5;
+    a.alpha = d->alphaBits;
+    a.depth = d->depthBits;
+    a.stencil = d->stencilBits;
+
+    Window* w = dc->window;
+    if (a != w->attributes) {
+        // The visual is fixed when a window is made, so a new format needs a new window.
+        SDL_DestroyWindow(w->sdl);
+        w->attributes = a;
+        if (!MakeSdlWindow(w)) return false;
+    }
+    dc->pixelFormat = format;
+    return true;
+}
+
+GLContext* CreateGLContext(DeviceContext* dc)
+{
+    if (!dc || !dc->window || dc->pixelFormat == 0) return nullptr;
+    SDL_GLContext c = SDL_GL_CreateContext(dc->window->sdl);
+    if (!c) return nullptr;
+    GLContext* context = new GLContext;
+    context->context = c;
+    return context;
+}
+
+bool MakeCurrent(DeviceContext* dc, GLContext* context)
+{
+    if (!context) return !videoReady || SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr) == 0;
+    if (!dc || !dc->window) return false;
+    return SDL_GL_MakeCurrent(dc->window->sdl, context->context) == 0;
+}
+
+bool DeleteGLContext(GLContext* context)
+{
+    if (!context) return false;
+    SDL_GL_DeleteContext(context->context);
+    delete context;
+    return true;
+}
+
+bool SwapBuffers(DeviceContext* dc)
+{
+    if (!dc || !dc->window) return false;
+    SDL_GL_SwapWindow(dc->window->sdl);
+    return true;
+}
+
+}  // namespace platform
