@@ -83,11 +83,16 @@ Canvas Detail(int size)
             float u = float(x) / float(size) * float(period);
             float w = float(y) / float(size) * float(period);
             float n = Fbm(u, w, 101, 5, period, period, 0.55f);
+            // Cracks follow warped cell borders and fade in and out, so no regular net shows.
+            float wx = Fbm(u + 9.0f, w, 109, 3, period, period) - 0.5f;
+            float wy = Fbm(u, w + 9.0f, 113, 3, period, period) - 0.5f;
             float f1, f2;
-            Worley2(u * 2.0f, w * 2.0f, 103, period * 2, &f1, &f2);
-            float crack = 1.0f - SmoothStep(0.0f, 0.08f, f2 - f1);
+            Worley2((u + wx * 1.5f) * 1.5f, (w + wy * 1.5f) * 1.5f, 103, period * 3 / 2, &f1, &f2);
+            float presence = SmoothStep(0.45f, 0.7f, Fbm(u * 0.5f + 3.0f, w * 0.5f, 127, 2, period / 2, period / 2));
+            float crack = (1.0f - SmoothStep(0.0f, 0.05f, f2 - f1)) * presence;
+            float pits = SmoothStep(0.62f, 0.8f, Fbm(u * 4.0f, w * 4.0f, 131, 2, period * 4, period * 4));
             float grit = Hash01(x, y, 107) - 0.5f;
-            v[size_t(y) * size + x] = n - crack * 0.18f + grit * 0.06f;
+            v[size_t(y) * size + x] = n - crack * 0.10f - pits * 0.06f + grit * 0.07f;
         }
     double mean = 0, var = 0;
     for (float f : v) mean += f;

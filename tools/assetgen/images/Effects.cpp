@@ -14,7 +14,7 @@ Vec2 Centred(float x, float y, int size) { return {x / float(size) * 2.0f - 1.0f
 
 Canvas Fire(int size)
 {
-    const std::vector<Rgb> heat = {Hex(0x801000), Hex(0xe04a08), Hex(0xff9a2a), Hex(0xffe38a), Hex(0xfffbe8)};
+    const std::vector<Rgb> heat = {Hex(0xe03a08), Hex(0xff7418), Hex(0xffa834), Hex(0xffe38a), Hex(0xfffbe8)};
     return RenderSupersampled(size, size, 3, [&](float x, float y) {
         Vec2 p = Centred(x, y, size);
         float n = Fbm(p.x * 3.0f + 7.0f, p.y * 3.0f + 3.0f, 11, 3);
@@ -23,44 +23,29 @@ Canvas Fire(int size)
         float edge = 1.0f - SmoothStep(0.55f, 0.96f, Length(p));
         Sample s;
         s.c = Ramp(heat, std::pow(core, 0.8f));
-        s.a = std::pow(core, 1.3f) * 1.4f * edge;
+        s.a = Clamp01(std::pow(core, 1.1f) * 1.7f) * edge;
         return s;
     });
 }
 
 Canvas Smoke(int size, uint32_t seed, float wisp)
 {
-    // A clump of soft blobs, lit from the upper left, with torn edges.
-    struct Blob {
-        Vec2 c;
-        float r;
-    };
-    std::vector<Blob> blobs;
-    blobs.push_back({{0, 0}, 0.42f});
-    for (int k = 0; k < 6; ++k) {
-        float a = float(k) * 2.0f * kPi / 6.0f + Hash01(k, 0, seed) * 0.8f;
-        float d = 0.22f + 0.12f * Hash01(k, 1, seed);
-        blobs.push_back({{std::cos(a) * d, std::sin(a) * d}, 0.22f + 0.10f * Hash01(k, 2, seed)});
-    }
-    auto density = [&](Vec2 p) {
-        float sum = 0;
-        for (const Blob& b : blobs) {
-            float q = Length(p - b.c) / b.r;
-            sum += std::exp(-q * q * 1.6f);
-        }
-        return sum;
-    };
+    // A soft round puff with billows, lit from the upper left; 'wisp' tears it into streaks.
     return RenderSupersampled(size, size, 2, [&](float x, float y) {
         Vec2 p = Centred(x, y, size);
-        float n = Fbm(p.x * 4.0f + 1.7f, p.y * 4.0f + 9.1f, seed, 4);
-        float d = density(p) * (1.0f - wisp * 0.6f + wisp * 1.2f * n) * (0.75f + 0.5f * n);
-        // Light from the upper left: denser toward the lower right reads as the shadowed side.
-        float shade = density(p + Vec2(-0.08f, 0.08f)) - density(p);
-        float fade = 1.0f - SmoothStep(0.6f, 0.98f, Length(p));
+        float r = Length(p);
+        float billow = Fbm(p.x * 2.6f + 4.3f, p.y * 2.6f + 1.9f, seed, 4);
+        float fine = Fbm(p.x * 6.0f + 2.1f, p.y * 6.0f + 7.7f, seed + 7, 3);
+        float body = std::exp(-r * r * 3.0f) * (1.0f - SmoothStep(0.62f, 0.97f, r));
+        float grain = Mix(billow, fine, wisp * 0.6f);
+        float contrast = 0.9f + wisp * 0.9f;
+        float a = body * (1.0f + (grain - 0.5f) * 2.0f * contrast);
+        // Billows facing the light are brighter; the hollows and the lower right are in shade.
+        float lit = Fbm(p.x * 2.6f + 4.3f - 0.06f, p.y * 2.6f + 1.9f + 0.06f, seed, 4) - billow;
+        float l = Clamp01(0.86f + lit * 2.2f + (p.y - p.x) * 0.07f);
         Sample s;
-        float l = Clamp01(0.90f + 0.35f * shade);
-        s.c = Rgb(l, l, l * 0.98f);
-        s.a = Clamp01(SmoothStep(0.15f, 1.3f, d) * 0.95f) * fade;
+        s.c = Rgb(l, l, l);
+        s.a = Clamp01(a * 1.05f);
         return s;
     });
 }
@@ -96,10 +81,11 @@ Canvas Plasma(int size, Rgb core, Rgb glow, float ring)
     return RenderSupersampled(size, size, 3, [&](float x, float y) {
         Vec2 p = Centred(x, y, size);
         float r = Length(p);
-        float body = 1.0f - SmoothStep(0.30f, 0.48f, r);
-        float halo = std::exp(-r * r * 7.0f) * (1.0f - SmoothStep(0.75f, 0.98f, r));
-        float band = ring * std::exp(-std::pow((r - 0.52f) / 0.07f, 2.0f));
-        float hot = std::exp(-r * r * 30.0f);
+        // The shots are small on screen, so the solid ball fills most of the square.
+        float body = 1.0f - SmoothStep(0.40f, 0.62f, r);
+        float halo = std::exp(-r * r * 4.0f) * (1.0f - SmoothStep(0.80f, 0.99f, r));
+        float band = ring * std::exp(-std::pow((r - 0.70f) / 0.08f, 2.0f));
+        float hot = std::exp(-r * r * 14.0f);
         Sample s;
         Rgb c = MixRgb(glow, core, Clamp01(hot * 1.2f + body * 0.45f));
         s.c = c;

@@ -178,9 +178,9 @@ Canvas FontGrid(const FontFace& face, int size)
     const int cell = size / 16;
     // A glyph is shown 16 wide and 24 high from its square cell, so it is drawn 1.5 times as wide
     // as it is tall here to keep the font's own proportions on screen.
-    const float margin = float(cell) * 0.07f;
+    const float margin = float(cell) * 0.05f;
     const float cap = face.CapHeight(), descent = face.Descent();
-    const float emY = (float(cell) - 2.0f * margin) / (cap + descent + 0.08f);
+    const float emY = (float(cell) - 2.0f * margin) / (cap + descent + 0.02f);
     const float emX = emY * 1.5f;
     const float capTop = (float(cell) - (cap + descent) * emY) * 0.5f;
     const float baseline = capTop + cap * emY;

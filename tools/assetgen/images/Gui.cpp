@@ -68,6 +68,18 @@ Canvas Logo(const FontFace& face, int width, int height)
     Mask underGlow = Blur(rim, 7.0f);
 
     const float capTop = baseline - cap;
+    // An energy blade under the name: thin, tapering to both ends, white-hot in the middle.
+    const float bladeY = baseline + float(height) * 0.075f;
+    auto blade = [&](float x, float y) {
+        float u = (x - float(width) * 0.5f) / (float(width) * 0.46f);
+        float half = 3.2f * (1.0f - u * u);
+        if (half <= 0.0f) return 0.0f;
+        return Clamp01(half + 0.5f - std::fabs(y - bladeY));
+    };
+    Mask bladeMask(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bladeMask.At(x, y) = blade(float(x) + 0.5f, float(y) + 0.5f);
+    Mask bladeGlow = Blur(bladeMask, 10.0f);
     // Chrome: cold sky above a dark horizon line, warm reflected ground below it.
     const std::vector<Rgb> chrome = {Hex(0xf4fbff), Hex(0xa9cde6), Hex(0x5d87a8), Hex(0x1c2f44),
                                      Hex(0xb25a1c), Hex(0xffb25a), Hex(0xffe6b0)};
@@ -76,6 +88,9 @@ Canvas Logo(const FontFace& face, int width, int height)
         for (int x = 0; x < width; ++x) {
             c.AddGlow(x, y, Hex(0x19b8c8), glow.At(x, y) * 0.55f);
             c.AddGlow(x, y, Hex(0xff7a20), underGlow.At(x, y) * 0.35f * Clamp01((float(y) - capTop) / cap));
+            float u = std::fabs(float(x) - float(width) * 0.5f) / (float(width) * 0.46f);
+            c.AddGlow(x, y, MixRgb(Hex(0xff8a20), Hex(0x20c8d8), Clamp01(u * 1.6f)), bladeGlow.At(x, y) * 1.6f);
+            c.Over(x, y, MixRgb(Hex(0xfff4d8), Hex(0x8ff4ff), Clamp01(u * 1.4f)), bladeMask.At(x, y));
             c.Over(x, y, Hex(0x03070c), rim.At(x, y) * 0.95f);
             float a = letters.At(x, y);
             if (a <= 0.0f) continue;
@@ -148,8 +163,12 @@ Canvas GuiPanel(const FontFace& face)
             float dIn = SlotDistance(p, *slot, 0.0f);
             if (dRim < 0.5f) {
                 float k = Coverage(dRim, 0.25f);
-                bool upper = (y < float(slot->y0)) || (x < float(slot->x0));
-                s.c = MixRgb(s.c, upper ? Hex(0x1b262e) : Hex(0x7d909e), k);
+                // Metal rim, lit from the upper left like everything else.
+                float lit = Clamp01(0.5f + ((float(slot->y1) - y) / 25.0f - (x - float(slot->x0)) / 300.0f) * 0.6f);
+                bool outerEdge = dRim > -0.9f;
+                Rgb rimColour = MixRgb(Hex(0x3e4c57), Hex(0x9fb4c2), lit);
+                if (outerEdge) rimColour = rimColour * 0.6f;
+                s.c = MixRgb(s.c, rimColour, k);
                 s.a = Mix(s.a, 1.0f, k);
             }
             if (dIn < 0.5f) {
