@@ -1,7 +1,106 @@
 #include "enemies/ParticleEmitter.h"
 
-ParticleEmitter::ParticleEmitter(const char*, Point o, Point d, float sj, float dr, float sp, float r, Point c, Point cj, float size, float lt, int n, bool fs)
-    : origin(o), direction(d), colour(c), colourJitter(cj), count(n), followScroll(fs), rate(r), speed(sp), halfSize(size / 2), lifetime(lt), sideJitter(sj), drift(dr) {}
-ParticleEmitter::~ParticleEmitter() {}
-void ParticleEmitter::Update(float) {}
-void ParticleEmitter::Draw() {}
+#include <GL/glew.h>
+
+#include "app/Random.h"
+#include "render/Texture.h"
+#include "world/SceneManager.h"
+
+ParticleEmitter::ParticleEmitter(const char* texturePath, Point origin_, Point direction_, float sideJitter_,
+                                 float drift_, float speed_, float rate_, Point colour_, Point colourJitter_,
+                                 float size, float lifetime_, int count_, bool followScroll_)
+    : origin(origin_), direction(direction_), colour(colour_), colourJitter(colourJitter_),
+      count(count_ > 0 ? count_ : 0), followScroll(followScroll_), rate(rate_), speed(speed_),
+      halfSize(size / 2), lifetime(lifetime_), sideJitter(sideJitter_), drift(drift_)
+{
+    texture = LoadTexture(texturePath);
+    nextSlot = 0;
+
+    // A zero-slot emitter is legal and simply shows nothing; value-initialised arrays start cleared.
+    positions = new float[count * 3]();
+    colours = new float[count * 3]();
+    texExtents = new float[count * 2]();
+    particles = new Particle[count]();
+
+    for (int i = 0; i < count; ++i) {
+        // One draw per channel, red first; every slot keeps its tint for the emitter's life.
+        colours[i * 3 + 0] = colour.x + SignedUnit(Random()) * colourJitter.x;
+        colours[i * 3 + 1] = colour.y + SignedUnit(Random()) * colourJitter.y;
+        colours[i * 3 + 2] = colour.z + SignedUnit(Random()) * colourJitter.z;
+        positions[i * 3 + 0] = origin.x;
+        positions[i * 3 + 1] = origin.y;
+        positions[i * 3 + 2] = origin.z;
+        texExtents[i * 2 + 0] = 1.0f;
+        texExtents[i * 2 + 1] = 1.0f;
+    }
+}
+
+ParticleEmitter::~ParticleEmitter()
+{
+    delete[] positions;
+    delete[] colours;
+    delete[] texExtents;
+    delete[] particles;
+}
+
+void ParticleEmitter::Update(float elapsedMs)
+{
+    const float t = elapsedMs;
+    const float a = t / 95;
+    const float b = t / 75;
+    const float scrollSpeed = followScroll ? SceneManager::Instance().scrollSpeed : 0.0f;
+
+    for (int i = 0; i < count; ++i) {
+        const float j1 = SignedUnit(Random()) * drift;
+        const float j2 = SignedUnit(Random()) * drift;
+        float* p = positions + i * 3;
+        Particle& particle = particles[i];
+        p[0] += particle.velocity.x * a;
+        p[1] += particle.velocity.y * a;
+        p[0] += j1 * b;
+        p[1] += j2 * b;
+        if (followScroll) p[1] += t * scrollSpeed;
+        particle.life -= t;
+        // Spent particles are moved far off to the side rather than skipped, so Draw stays a plain loop.
+        if (!(particle.life > 0)) p[0] = -100.0f;
+    }
+
+    if (count == 0) return;
+    const int n = int(t * rate);   // the fraction is dropped, not carried over
+    for (int e = 0; e < n; ++e) {
+        const int k = nextSlot;
+        float* p = positions + k * 3;
+        p[0] = origin.x;
+        p[1] = origin.y;
+        p[2] = origin.z;
+        Particle& particle = particles[k];
+        particle.velocity = direction * speed;
+        particle.velocity.x += SignedUnit(Random()) * sideJitter;
+        particle.life = lifetime;
+        nextSlot = k + 1 == count ? 0 : k + 1;
+    }
+}
+
+void ParticleEmitter::Draw()
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    const float h = halfSize;
+    for (int i = 0; i < count; ++i) {
+        const float* c = colours + i * 3;
+        const float* p = positions + i * 3;
+        const float s = texExtents[i * 2 + 0];
+        const float tt = texExtents[i * 2 + 1];
+        glColor4f(c[0], c[1], c[2], 1.0f);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(p[0] - h, p[1] - h, p[2]);
+        glTexCoord2f(s, 0.0f);
+        glVertex3f(p[0] + h, p[1] - h, p[2]);
+        glTexCoord2f(s, tt);
+        glVertex3f(p[0] + h, p[1] + h, p[2]);
+        glTexCoord2f(0.0f, tt);
+        glVertex3f(p[0] - h, p[1] + h, p[2]);
+    }
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}

@@ -25,4 +25,8 @@ public:
     bool drag;
     float halfSize;
     std::unique_ptr<ParticleEmitter> trail;
+
+protected:
+    // Moves the trail's origin to the shot's rear edge and runs it one frame.
+    void UpdateTrail(float elapsedMs);
 };

@@ -1,4 +1,15 @@
 #include "player/Gun.h"
 
-Gun::Gun(Player& owner_, int level_, int reloadTime_, const char*) : owner(owner_), level(level_), reloadTime(reloadTime_) {}
-void Gun::Update(float) {}
+#include "render/Texture.h"
+
+Gun::Gun(Player& owner_, int level_, int reloadTime_, const char* shotImage)
+    : owner(owner_), level(level_), reloadTime(reloadTime_)
+{
+    shotTexture = LoadTexture(shotImage);
+}
+
+void Gun::Update(float elapsedMs)
+{
+    cooldown = int(cooldown - elapsedMs);
+    if (cooldown <= 0) cooldown = 0;
+}

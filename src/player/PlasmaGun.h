@@ -10,4 +10,8 @@ public:
     unsigned int shotTexture2 = 0;
     int sweep = 0;
     bool sweepBack = false;
+
+private:
+    void EmitPattern();
+    void Shoot(bool heavy, double vx, double vy);
 };

@@ -4,6 +4,7 @@
 
 #include "app/Point.h"
 
+class Gun;
 class HomingGun;
 class ParticleEmitter;
 class PlasmaGun;
@@ -44,4 +45,7 @@ public:
     float radius = 0.0f;
     bool wantLeft = false, wantRight = false, wantUp = false, wantDown = false, wantFire = false;
     std::unique_ptr<ParticleEmitter> exhaust;
+
+private:
+    Gun* GunAt(int gun) const;   // null for an index other than 0, 1, 2
 };
