@@ -61,9 +61,9 @@ Canvas Background(int size)
             float m2 = Fbm(u * 0.5f + 5.0f, v * 0.5f + 1.0f, 89, 4, period / 2, period / 2);
             float side = std::fabs(float(x) + 0.5f - float(size) * 0.5f) / (float(size) * 0.5f);
             float shade = 1.0f - 0.45f * std::pow(side, 2.5f);
-            Rgb col = Ramp(depth, Clamp01(deep * 1.25f - 0.15f));
+            Rgb col = Ramp(depth, Clamp01(deep * 1.5f - 0.3f));
             float light = (c1 * 0.55f + c2 * 0.30f) * (0.4f + 0.9f * deep);
-            col = col + Hex(0x5fd8dc) * (light * 0.55f);
+            col = col + Hex(0x5fd8dc) * (light * 0.42f);
             col = MixRgb(col, Hex(0x3b6e80), SmoothStep(0.55f, 0.85f, m2) * 0.25f);
             col = col * shade;
             float alpha = 0.62f + 0.16f * deep + 0.10f * light;

@@ -52,26 +52,23 @@ Canvas Smoke(int size, uint32_t seed, float wisp)
 
 Canvas Explosion(int size)
 {
-    const std::vector<Rgb> heat = {Hex(0x2a0a04), Hex(0x8a1c04), Hex(0xe0520a), Hex(0xff9d2a),
-                                   Hex(0xffd870), Hex(0xfff8e0)};
+    // Billowing fireball: hot white core, orange flame billows and a sooty red rim.
+    const std::vector<Rgb> heat = {Hex(0x3a1206), Hex(0x9a2406), Hex(0xe2540c), Hex(0xff9228),
+                                   Hex(0xffd062), Hex(0xfff6dc)};
     return RenderSupersampled(size, size, 2, [&](float x, float y) {
         Vec2 p = Centred(x, y, size);
         float r = Length(p);
-        float angle = std::atan2(p.y, p.x);
-        // Flame tongues: noise around the rim (periodic in angle) and turbulence inside.
-        float tongues = Fbm((angle / (2.0f * kPi) + 0.5f) * 12.0f, r * 2.0f, 31, 3, 12, 0);
-        float turb = Fbm(p.x * 5.0f + 3.0f, p.y * 5.0f + 5.0f, 37, 4);
-        float rr = r / (0.62f + 0.30f * tongues) + (turb - 0.5f) * 0.35f;
-        float heatT = Clamp01(1.15f - rr);
-        heatT = heatT * (0.75f + 0.5f * turb);
-        float edge = 1.0f - SmoothStep(0.72f, 0.98f, r);
+        float billow = Fbm(p.x * 2.6f + 3.0f, p.y * 2.6f + 5.0f, 37, 4);
+        float ridge = 1.0f - std::fabs(2.0f * Fbm(p.x * 5.0f + 1.0f, p.y * 5.0f + 2.0f, 43, 3) - 1.0f);
+        float density = (0.74f - r) * 1.9f + (billow - 0.5f) * 1.3f;
+        float edge = 1.0f - SmoothStep(0.80f, 0.99f, r);
+        // Billows facing the upper left catch more light.
+        float lit = Fbm(p.x * 2.6f + 3.0f - 0.06f, p.y * 2.6f + 5.0f + 0.06f, 37, 4) - billow;
+        float t = Clamp01(density * 0.85f + 0.10f + (ridge - 0.5f) * 0.25f + lit * 1.5f);
+        float core = std::exp(-r * r * 14.0f);
         Sample s;
-        s.c = Ramp(heat, Clamp01(heatT));
-        s.a = Clamp01((1.05f - rr) * 2.2f) * edge;
-        // Bright core flash.
-        float core = std::exp(-r * r * 18.0f);
-        s.c = MixRgb(s.c, Hex(0xfffdf4), core);
-        s.a = std::max(s.a, core * edge);
+        s.c = MixRgb(Ramp(heat, t), Hex(0xfffdf4), core * 0.9f);
+        s.a = std::max(SmoothStep(0.0f, 0.35f, density), core) * edge;
         return s;
     });
 }

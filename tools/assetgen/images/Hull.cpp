@@ -105,15 +105,15 @@ Material Brass() { return {Hex(0xb08a4a), 0.60f, 40.0f, 0.35f}; }
 // ---------------------------------------------------------------------------------- painter
 
 HullPainter::HullPainter(int size, int factor, bool facingDown)
-    : size_(size), factor_(factor), n_(size * factor), facingDown_(facingDown), px_(2.0f / float(size * factor)),
-      cells_(size_t(n_) * n_)
+    : size_(size), factor_(factor), n_(size * factor), facingDown_(facingDown),
+      px_(2.0f / (float(size * factor) * kFill)), cells_(size_t(n_) * n_)
 {
 }
 
 Vec2 HullPainter::ToSprite(int i, int j) const
 {
-    float x = (float(i) + 0.5f) * px_ - 1.0f;
-    float y = 1.0f - (float(j) + 0.5f) * px_;
+    float x = ((float(i) + 0.5f) - float(n_) * 0.5f) * px_;
+    float y = (float(n_) * 0.5f - (float(j) + 0.5f)) * px_;
     return {x, facingDown_ ? -y : y};
 }
 
@@ -125,10 +125,11 @@ template <typename F> void HullPainter::ForShape(const Shape& s, float margin, F
         yhi = -s.lo.y;
     }
     // Image rows run downwards, so the top of the bounds gives the first row.
-    int i0 = std::max(0, int(std::floor((s.lo.x - margin + 1.0f) / px_)) - 1);
-    int i1 = std::min(n_ - 1, int(std::ceil((s.hi.x + margin + 1.0f) / px_)) + 1);
-    int j0 = std::max(0, int(std::floor((1.0f - yhi - margin) / px_)) - 1);
-    int j1 = std::min(n_ - 1, int(std::ceil((1.0f - ylo + margin) / px_)) + 1);
+    const float half = float(n_) * 0.5f;
+    int i0 = std::max(0, int(std::floor((s.lo.x - margin) / px_ + half)) - 1);
+    int i1 = std::min(n_ - 1, int(std::ceil((s.hi.x + margin) / px_ + half)) + 1);
+    int j0 = std::max(0, int(std::floor(half - (yhi + margin) / px_)) - 1);
+    int j1 = std::min(n_ - 1, int(std::ceil(half - (ylo - margin) / px_)) + 1);
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i) f(cells_[size_t(j) * n_ + i], s(ToSprite(i, j)), i, j);
 }
@@ -225,7 +226,10 @@ Canvas HullPainter::Render(float outline) const
             float ao = Clamp01(1.0f - std::max(0.0f, around.At(i, j) - c.h) * 7.0f);
             ao = 0.45f + 0.55f * ao;
 
-            Rgb lit = c.albedo * lightColour * (0.30f + 0.85f * diffuse) * ao;
+            // Slight mottling of the paint so large plates do not look like flat vector fills.
+            Vec2 q = ToSprite(i, j);
+            float wear = 0.91f + 0.18f * Fbm(q.x * 7.0f + 20.0f, q.y * 7.0f + 20.0f, 5, 4);
+            Rgb lit = c.albedo * lightColour * ((0.30f + 0.85f * diffuse) * ao * wear);
             lit = lit + reflection * (c.albedo * 0.5f + Rgb(0.5f, 0.5f, 0.5f)) * (c.metal * ao);
             lit = lit + lightColour * (spec * ao);
             Rgb out = MixRgb(lit, c.emissive, c.lit);
@@ -242,10 +246,19 @@ Canvas HullPainter::Render(float outline) const
     }
     result.DrawOver(small);
     for (const Halo& h : halos_) {
-        Mask soft = Blur(h.mask, h.radius * float(size_) * 0.5f);
+        Mask soft = Blur(h.mask, h.radius * float(size_) * 0.5f * kFill);
         for (int y = 0; y < size_; ++y)
             for (int x = 0; x < size_; ++x) result.AddGlow(x, y, h.colour, soft.At(x, y) * h.strength);
     }
+    // Fade whatever reaches the outermost texels: the textures repeat, and linear filtering
+    // would otherwise pull the opposite edge of the picture into view.
+    for (int y = 0; y < size_; ++y)
+        for (int x = 0; x < size_; ++x) {
+            int edge = std::min({x, y, size_ - 1 - x, size_ - 1 - y});
+            if (edge >= 2) continue;
+            float k = float(edge) / 2.0f;
+            for (int c = 0; c < 4; ++c) result.At(x, y)[c] *= k;
+        }
     return result;
 }
 

@@ -46,6 +46,9 @@ Material Brass();          // warm metal details
 
 class HullPainter {
 public:
+    // The -1..1 design square covers this share of the picture, leaving a clear margin.
+    static constexpr float kFill = 0.94f;
+
     // size: output pixels; factor: supersampling; facingDown: the design (nose up) is flipped.
     explicit HullPainter(int size, int factor = 4, bool facingDown = false);
 

@@ -255,6 +255,16 @@ Canvas Boss(int size)
     p.Groove(MirrorX(Capsule({0.45f, 0.40f}, {0.88f, -0.05f}, 0.0f)));
     p.Groove(MirrorX(Capsule({0.50f, -0.40f}, {0.90f, -0.30f}, 0.0f)));
     p.Paint(MirrorPoly({{0.80f, 0.25f}, {0.90f, 0.05f}, {0.95f, -0.10f}, {0.85f, -0.06f}}), hz.albedo);
+    // Cooling vents and armour seams on the arms.
+    for (int k = 0; k < 5; ++k) {
+        float y = 0.34f - 0.055f * float(k);
+        p.Plate(MirrorX(Capsule({0.62f + 0.025f * float(k), y}, {0.72f + 0.025f * float(k), y}, 0.012f)), mat::Dark(),
+                0.04f, 0.008f);
+    }
+    p.Groove(MirrorX(Capsule({0.56f, 0.35f}, {0.56f, -0.52f}, 0.0f)));
+    p.Groove(MirrorX(Capsule({0.84f, 0.14f}, {0.84f, -0.52f}, 0.0f)));
+    for (Vec2 r : {Vec2(0.60f, 0.20f), Vec2(0.80f, 0.12f), Vec2(0.88f, -0.45f), Vec2(0.62f, -0.50f)})
+        p.Plate(MirrorX(Circle(r, 0.018f)), mat::Brass(), 0.08f, 0.008f, 0.01f, 0.015f);
     for (float y : {-0.05f, -0.25f}) {
         p.Plate(MirrorX(Box({0.72f, y}, {0.12f, 0.07f}, 0.03f)), arm, 0.09f, 0.02f, 0.02f, 0.05f);
         p.Groove(MirrorX(Capsule({0.62f, y}, {0.82f, y}, 0.0f)), 0.005f);
@@ -296,8 +306,8 @@ Canvas Boss(int size)
     p.Plate(MirrorPoly({{0, 0.78f}, {0.16f, 0.70f}, {0.20f, 0.52f}, {0, 0.48f}}), arm, 0.20f, 0.03f, 0.03f, 0.06f);
     p.Plate(MirrorPoly({{0, 0.72f}, {0.10f, 0.66f}, {0.12f, 0.58f}, {0, 0.56f}}), EnemyGlass(), 0.24f, 0.015f);
     for (float sx : {-1.0f, 1.0f}) {
-        Vec2 c{0.30f * sx, -0.42f};
-        p.Plate(Capsule(c, c + Vec2(0.0f, -0.30f), 0.02f), mat::Dark(), 0.18f, 0.01f);
+        Vec2 c{0.34f * sx, 0.40f};
+        p.Plate(Capsule(c, c + Vec2(0.0f, 0.32f), 0.02f), mat::Dark(), 0.18f, 0.01f);
         p.Plate(Circle(c, 0.10f), arm, 0.20f, 0.025f, 0.03f, 0.06f);
         p.Light(Circle(c, 0.025f), kEyeCore, kEyeHalo, 0.04f, 0.7f);
     }
