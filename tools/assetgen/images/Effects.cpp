@@ -93,16 +93,17 @@ Canvas Plasma(int size, Rgb core, Rgb glow, float ring)
 
 Canvas Rocket(int size)
 {
+    // Stubby so it still reads as a rocket when it is only a few pixels wide on screen.
     HullPainter p(size, 6, false);
     const Material body{Hex(0xd6dde3), 0.6f, 30.0f, 0.3f};
-    p.Plate(MirrorPoly({{0.10f, -0.30f}, {0.34f, -0.62f}, {0.34f, -0.76f}, {0.10f, -0.66f}}), mat::Hazard(), 0.05f,
-            0.02f);
-    p.Plate(Capsule({0, -0.66f}, {0, 0.46f}, 0.13f), body, 0.10f, 0.03f, 0.08f, 0.12f);
-    p.Plate(MirrorPoly({{0, 0.86f}, {0.09f, 0.62f}, {0.13f, 0.40f}, {0, 0.40f}}), mat::Hazard(), 0.12f, 0.03f, 0.06f,
-            0.1f);
-    p.Groove(Capsule({-0.12f, 0.40f}, {0.12f, 0.40f}, 0.0f), 0.02f);
-    p.Groove(Capsule({-0.12f, -0.20f}, {0.12f, -0.20f}, 0.0f), 0.02f);
-    p.Light(Ellipse({0, -0.80f}, {0.08f, 0.10f}), Hex(0xfff4c0), Hex(0xff7a1a), 0.22f, 1.2f);
+    p.Plate(MirrorPoly({{0.14f, -0.22f}, {0.44f, -0.58f}, {0.44f, -0.76f}, {0.14f, -0.64f}}), mat::Hazard(), 0.05f,
+            0.03f);
+    p.Plate(Capsule({0, -0.64f}, {0, 0.40f}, 0.18f), body, 0.12f, 0.04f, 0.10f, 0.16f);
+    p.Plate(MirrorPoly({{0, 0.90f}, {0.12f, 0.64f}, {0.18f, 0.36f}, {0, 0.36f}}), mat::Hazard(), 0.14f, 0.04f, 0.08f,
+            0.14f);
+    p.Groove(Capsule({-0.17f, 0.36f}, {0.17f, 0.36f}, 0.0f), 0.025f);
+    p.Groove(Capsule({-0.17f, -0.22f}, {0.17f, -0.22f}, 0.0f), 0.025f);
+    p.Light(Ellipse({0, -0.82f}, {0.11f, 0.10f}), Hex(0xfff4c0), Hex(0xff7a1a), 0.24f, 1.3f);
     return p.Render(1.0f);
 }
 
@@ -110,15 +111,15 @@ Canvas Homing(int size)
 {
     HullPainter p(size, 6, false);
     const Material body{Hex(0x5a6a78), 0.6f, 30.0f, 0.35f};
-    p.Plate(MirrorPoly({{0.08f, -0.20f}, {0.30f, -0.50f}, {0.30f, -0.66f}, {0.08f, -0.56f}}), mat::Teal(), 0.05f,
-            0.02f);
-    p.Plate(MirrorPoly({{0.08f, 0.36f}, {0.20f, 0.20f}, {0.20f, 0.10f}, {0.08f, 0.16f}}), mat::Teal(), 0.05f,
-            0.02f);
-    p.Plate(Capsule({0, -0.64f}, {0, 0.50f}, 0.10f), body, 0.10f, 0.03f, 0.06f, 0.1f);
-    p.Groove(Capsule({-0.09f, 0.0f}, {0.09f, 0.0f}, 0.0f), 0.02f);
+    p.Plate(MirrorPoly({{0.12f, -0.16f}, {0.40f, -0.48f}, {0.40f, -0.66f}, {0.12f, -0.56f}}), mat::Teal(), 0.05f,
+            0.03f);
+    p.Plate(MirrorPoly({{0.12f, 0.34f}, {0.28f, 0.16f}, {0.28f, 0.04f}, {0.12f, 0.12f}}), mat::Teal(), 0.05f,
+            0.03f);
+    p.Plate(Capsule({0, -0.62f}, {0, 0.46f}, 0.14f), body, 0.12f, 0.04f, 0.08f, 0.13f);
+    p.Groove(Capsule({-0.13f, -0.05f}, {0.13f, -0.05f}, 0.0f), 0.025f);
     // Seeker head: the glowing tip.
-    p.Light(Ellipse({0, 0.62f}, {0.09f, 0.13f}), Hex(0xe8fffc), Hex(0x30e8e0), 0.30f, 1.4f);
-    p.Light(Ellipse({0, -0.76f}, {0.07f, 0.08f}), Hex(0xfff4c0), Hex(0xff7a1a), 0.18f, 1.0f);
+    p.Light(Ellipse({0, 0.62f}, {0.12f, 0.16f}), Hex(0xe8fffc), Hex(0x30e8e0), 0.32f, 1.5f);
+    p.Light(Ellipse({0, -0.78f}, {0.09f, 0.09f}), Hex(0xfff4c0), Hex(0xff7a1a), 0.18f, 1.0f);
     return p.Render(1.0f);
 }
 
