@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Settings.h"
+#include "platform/Music.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 32000;      // the mixer's output: 16-bit stereo at this rate
+constexpr size_t kFrameBytes = 4;
+// Frames the mixer may already have produced when a call returns: the buffer being mixed and
+// what the disk driver's file buffer holds.
+constexpr size_t kSlackFrames = 4096;
+
+const char* const kMenuTune = "res/snd/menu.ogg";
+
+// Each test runs in a folder of its own that sees the game's res/, so that its Kaldrex.log and
+// audio file are its own even when the suite runs in parallel processes.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ = fs::current_path();
+        char pattern[] = "/tmp/kaldrex-sound-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directory_symlink(home_ / "res", dir_ / "res");
+        fs::current_path(dir_);
+        audioFile_ = (dir_ / "out.raw").string();
+        savedMusic_ = Settings::Instance().bMusic;
+        Settings::Instance().bMusic = true;
+        UseDriver("disk");
+    }
+
+    void TearDown() override
+    {
+        Settings::Instance().bMusic = savedMusic_;
+        fs::current_path(home_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    void UseDriver(const char* driver)
+    {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "8", 1);   // four times faster than real time
+    }
+
+    static std::vector<std::string> LogLines()
+    {
+        std::ifstream in("Kaldrex.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    static void ClearLog() { std::remove("Kaldrex.log"); }
+
+    size_t FramesWritten() const
+    {
+        struct stat st;
+        return stat(audioFile_.c_str(), &st) == 0 ? size_t(st.st_size) / kFrameBytes : 0;
+    }
+
+    // Waits until the output holds the given number of frames; false after a generous timeout.
+    bool WaitForFrames(size_t frames) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (FramesWritten() < frames) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    bool WaitForMore(size_t frames) const { return WaitForFrames(FramesWritten() + frames); }
+
+    // The output so far, interleaved left and right.
+    std::vector<int16_t> Output() const
+    {
+        std::ifstream in(audioFile_, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> pcm(bytes.size() / 2);
+        std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+        return pcm;
+    }
+
+    // RMS of frames [from, to) of the output, in 16-bit units.
+    static double Rms(const std::vector<int16_t>& pcm, size_t from, size_t to)
+    {
+        to = std::min(to, pcm.size() / 2);
+        if (to <= from) return 0.0;
+        double sum = 0;
+        for (size_t i = from * 2; i < to * 2; ++i) sum += double(pcm[i]) * pcm[i];
+        return std::sqrt(sum / double((to - from) * 2));
+    }
+
+    static int Peak(const std::vector<int16_t>& pcm, size_t from, size_t to)
+    {
+        int peak = 0;
+        for (size_t i = from * 2; i < std::min(to, pcm.size() / 2) * 2; ++i) peak = std::max(peak, std::abs(int(pcm[i])));
+        return peak;
+    }
+
+    static size_t FirstSoundingFrame(const std::vector<int16_t>& pcm, size_t from = 0)
+    {
+        for (size_t i = from * 2; i < pcm.size(); ++i)
+            if (pcm[i] != 0) return i / 2;
+        return pcm.size() / 2;
+    }
+
+    fs::path home_, dir_;
+    std::string audioFile_;
+    bool savedMusic_ = true;
+};
+
+std::string Message(const std::string& line)
+{
+    const size_t at = line.find("FMod error: ");
+    return at == std::string::npos ? "" : line.substr(at);
+}
+
+// --------------------------------------------------------------------------- error texts
+
+TEST(FmodErrorText, GivesTheTextOfEveryCodeAndUnknownOutsideThem)
+{
+    struct Case { int code; const char* text; };
+    const Case cases[] = {
+        {0, "No errors"},
+        {1, "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first."},
+        {2, "This command failed because FSOUND_Init was not called"},
+        {3, "Error initializing output device."},
+        {4, "The output device is already in use and cannot be reused."},
+        {5, "Playing the sound failed."},
+        {6, "Soundcard does not support the features needed for this soundsystem (16bit stereo output)"},
+        {7, "Error setting cooperative level for hardware."},
+        {8, "Error creating hardware sound buffer."},
+        {9, "File not found"},
+        {10, "Unknown file format"},
+        {11, "Error loading file"},
+        {12, "Not enough memory "},
+        {13, "The version number of this file format is not supported"},
+        {14, "An invalid parameter was passed to this function"},
+        {15, "Tried to use an EAX command on a non EAX enabled channel or output."},
+        {16, "Failed to allocate a new channel"},
+        {17, "Recording not supported on this device"},
+        {18, "Required Mediaplayer codec is not installed"},
+        {19, "Unknown error"},
+        {-1, "Unknown error"},
+        {INT_MIN, "Unknown error"},
+        {INT_MAX, "Unknown error"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(FmodErrorText(c.code), c.text) << "code " << c.code;
+}
+
+// --------------------------------------------------------------------------- log lines
+
+TEST_F(SoundTest, SuccessfulPlaySongLogsExactlyTwoNoErrorLines)
+{
+    SoundManager sound;
+    ClearLog();
+    sound.PlaySong("res/snd/2HALF.XM");
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind("ERROR   src/sound/SoundManager.cpp : ", 0), 0u) << line;
+        EXPECT_EQ(Message(line), "FMod error: No errors");
+    }
+    EXPECT_NE(sound.module, nullptr);
+    EXPECT_EQ(sound.sample, nullptr);
+}
+
+TEST_F(SoundTest, MissingOrForeignFilesAreReportedAndNothingIsLoaded)
+{
+    std::ofstream("notes.txt") << "these are not the notes of a tune\n";
+    struct Case { bool song; const char* path; const char* text; };
+    const Case cases[] = {
+        {true, "res/snd/NOSUCH.XM", "File not found"},
+        {false, "res/snd/nosuch.ogg", "File not found"},
+        {true, "res/nosuchdir/X.XM", "File not found"},
+        {false, "notes.txt", "Unknown file format"},
+        {true, kMenuTune, "Unknown file format"},   // a sample is not a module
+    };
+    SoundManager sound;
+    for (const Case& c : cases) {
+        ClearLog();
+        if (c.song) sound.PlaySong(c.path);
+        else sound.PlaySample(c.path);
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), 2u) << c.path;
+        EXPECT_EQ(Message(lines[0]), std::string("FMod error: ") + c.text) << c.path;
+        EXPECT_EQ(sound.module, nullptr) << c.path;
+        EXPECT_EQ(sound.sample, nullptr) << c.path;
+    }
+}
+
+// --------------------------------------------------------------------------- what is heard
+
+TEST_F(SoundTest, MenuTuneSoundsAndFallsSilentWhenMusicIsSwitchedOff)
+{
+    SoundManager sound;
+    sound.PlaySample(kMenuTune);
+    ASSERT_NE(sound.sample, nullptr);
+    ASSERT_TRUE(WaitForMore(kRate));
+
+    std::vector<int16_t> pcm = Output();
+    const size_t start = FirstSoundingFrame(pcm);
+    EXPECT_GT(Rms(pcm, start, start + kRate / 2), 1000.0);   // the tune is about -16 dB, this is -30
+
+    Settings::Instance().bMusic = false;
+    sound.ApplyMusicSetting();
+    const size_t stoppedAt = FramesWritten();
+    ASSERT_TRUE(WaitForFrames(stoppedAt + kSlackFrames + kRate / 2));
+    pcm = Output();
+    EXPECT_EQ(Peak(pcm, stoppedAt + kSlackFrames, pcm.size() / 2), 0);
+    EXPECT_NE(sound.sample, nullptr);   // still loaded, ready to play again
+}
+
+TEST_F(SoundTest, MusicOffAtStartLoadsTheTuneSilentlyAndSwitchingOnStartsIt)
+{
+    Settings::Instance().bMusic = false;
+    SoundManager sound;
+    sound.PlaySample(kMenuTune);
+    EXPECT_NE(sound.sample, nullptr);
+    ASSERT_TRUE(WaitForMore(kRate / 4));
+    EXPECT_EQ(Peak(Output(), 0, SIZE_MAX), 0);
+
+    Settings::Instance().bMusic = true;
+    const size_t switchedAt = FramesWritten();
+    sound.ApplyMusicSetting();
+    ASSERT_TRUE(WaitForMore(kRate / 2));
+    const std::vector<int16_t> pcm = Output();
+    EXPECT_GT(Rms(pcm, switchedAt, pcm.size() / 2), 500.0);
+}
+
+// The tune comes out of the mixer unchanged, so a restart from its beginning repeats the very
+// frames of the first start; had the first play gone on, the two would sound together.
+TEST_F(SoundTest, SecondPlaySampleRestartsTheTuneFromItsBeginningAlone)
+{
+    SoundManager sound;
+    sound.PlaySample(kMenuTune);
+    ASSERT_TRUE(WaitForMore(kRate / 2));
+    const size_t replayedAt = FramesWritten();
+    sound.PlaySample(kMenuTune);
+    EXPECT_NE(sound.sample, nullptr);
+    EXPECT_EQ(sound.module, nullptr);
+    ASSERT_TRUE(WaitForMore(kSlackFrames + kRate / 2));
+
+    const std::vector<int16_t> pcm = Output();
+    const size_t first = FirstSoundingFrame(pcm);
+    const size_t window = 8192;   // frames
+    ASSERT_LT(first + window, replayedAt);
+    const int16_t* opening = &pcm[first * 2];
+    bool found = false;
+    for (size_t f = replayedAt - kSlackFrames; f + window <= pcm.size() / 2 && !found; ++f)
+        found = std::equal(opening, opening + window * 2, &pcm[f * 2]);
+    EXPECT_TRUE(found) << "the opening frames of the tune do not come again after the second PlaySample";
+}
+
+class ModuleTest : public SoundTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ModuleTest, LoadsAndPlaysAudibly)
+{
+    SoundManager sound;
+    ClearLog();
+    sound.PlaySong(GetParam());
+    ASSERT_NE(sound.module, nullptr);
+    EXPECT_EQ(sound.sample, nullptr);
+    ASSERT_TRUE(WaitForMore(kRate));
+
+    const std::vector<int16_t> pcm = Output();
+    const size_t start = FirstSoundingFrame(pcm);
+    ASSERT_LT(start, pcm.size() / 2);
+    EXPECT_GT(Rms(pcm, start, start + kRate), 300.0);
+    EXPECT_LT(Peak(pcm, start, start + kRate), 32767);   // no clipping
+    for (const std::string& line : LogLines()) EXPECT_EQ(Message(line), "FMod error: No errors");
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelModules, ModuleTest,
+                         ::testing::Values("res/snd/2HALF.XM", "res/snd/STHING.XM", "res/snd/TURNING.XM",
+                                           "res/snd/WIPEOUT.XM"));
+
+TEST_F(SoundTest, LoadingOneKindOfMusicReleasesTheOther)
+{
+    SoundManager sound;
+    sound.PlaySample(kMenuTune);
+    ASSERT_NE(sound.sample, nullptr);
+    sound.PlaySong("res/snd/WIPEOUT.XM");
+    EXPECT_EQ(sound.sample, nullptr);
+    ASSERT_NE(sound.module, nullptr);
+    sound.PlaySample(kMenuTune);
+    EXPECT_EQ(sound.module, nullptr);
+    EXPECT_NE(sound.sample, nullptr);
+}
+
+TEST_F(SoundTest, ModuleStopsWithMusicOffAndStartsAgainWithMusicOn)
+{
+    SoundManager sound;
+    sound.PlaySong("res/snd/STHING.XM");
+    ASSERT_TRUE(WaitForMore(kRate / 2));
+    Settings::Instance().bMusic = false;
+    sound.ApplyMusicSetting();
+    const size_t stoppedAt = FramesWritten();
+    ASSERT_TRUE(WaitForFrames(stoppedAt + kSlackFrames + kRate / 4));
+    std::vector<int16_t> pcm = Output();
+    const size_t silentUntil = pcm.size() / 2;
+    EXPECT_EQ(Peak(pcm, stoppedAt + kSlackFrames, silentUntil), 0);
+
+    Settings::Instance().bMusic = true;
+    sound.ApplyMusicSetting();
+    ASSERT_TRUE(WaitForMore(kRate / 2));
+    pcm = Output();
+    EXPECT_GT(Rms(pcm, silentUntil, pcm.size() / 2), 300.0);
+}
+
+// --------------------------------------------------------------------------- no sound at all
+
+TEST_F(SoundTest, WithoutAnOutputDeviceEverythingLogsErrorsAndNothingCrashes)
+{
+    UseDriver("no-such-audio-driver");
+    ClearLog();
+    SoundManager sound;
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Message(lines[0]), "FMod error: Error initializing output device.");
+
+    for (int i = 0; i < 2; ++i) {
+        ClearLog();
+        if (i == 0) sound.PlaySong("res/snd/2HALF.XM");
+        else sound.PlaySample(kMenuTune);
+        lines = LogLines();
+        ASSERT_EQ(lines.size(), 2u);
+        for (const std::string& line : lines)
+            EXPECT_EQ(Message(line), "FMod error: This command failed because FSOUND_Init was not called");
+        EXPECT_EQ(sound.module, nullptr);
+        EXPECT_EQ(sound.sample, nullptr);
+    }
+    Settings::Instance().bMusic = false;
+    sound.ApplyMusicSetting();
+    Settings::Instance().bMusic = true;
+    sound.ApplyMusicSetting();
+    EXPECT_FALSE(fs::exists(audioFile_));
+}
+
+TEST_F(SoundTest, TheDummyDriverPlaysIntoNothingWithoutErrors)
+{
+    UseDriver("dummy");
+    ClearLog();
+    SoundManager sound;
+    sound.PlaySong("res/snd/TURNING.XM");
+    sound.PlaySample(kMenuTune);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& line : lines) EXPECT_EQ(Message(line), "FMod error: No errors");
+}
+
+// --------------------------------------------------------------------------- the playback layer
+
+TEST_F(SoundTest, LayerReportsTheStatusOfEachCall)
+{
+    using namespace platform;
+    EXPECT_GE(MusicLibraryVersion(), 3.75f);
+
+    EXPECT_EQ(MusicLoadModule("res/snd/2HALF.XM"), nullptr);
+    EXPECT_EQ(MusicGetError(), MusicErr::Uninitialized);
+    EXPECT_EQ(MusicPlaySample(kFreeChannel, nullptr), -1);
+    EXPECT_EQ(MusicGetError(), MusicErr::Uninitialized);
+
+    EXPECT_FALSE(MusicInit(32000, 64, 1));
+    EXPECT_EQ(MusicGetError(), MusicErr::InvalidParam);
+    ASSERT_TRUE(MusicInit(32000, 64, 0));
+    EXPECT_EQ(MusicGetError(), MusicErr::None);
+    EXPECT_FALSE(MusicInit(32000, 64, 0));
+    EXPECT_EQ(MusicGetError(), MusicErr::Busy);
+
+    MusicSample* sample = MusicLoadSample(kAnySlot, kMenuTune, 0x1000112u, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    struct Case { int channel; int expected; };
+    const Case plays[] = {{64, MusicErr::InvalidParam}, {-2, MusicErr::InvalidParam}, {63, MusicErr::None}};
+    for (const Case& c : plays) {
+        const int played = MusicPlaySample(c.channel, sample);
+        EXPECT_EQ(MusicGetError(), c.expected) << "channel " << c.channel;
+        EXPECT_EQ(played, c.expected == MusicErr::None ? c.channel : -1) << "channel " << c.channel;
+    }
+    // Every channel busy: no free one is left for another play.
+    for (int ch = 0; ch < 64; ++ch) MusicPlaySample(ch, sample);
+    EXPECT_EQ(MusicPlaySample(kFreeChannel, sample), -1);
+    EXPECT_EQ(MusicGetError(), MusicErr::ChannelAlloc);
+    EXPECT_FALSE(MusicStopChannel(64));
+    EXPECT_EQ(MusicGetError(), MusicErr::InvalidParam);
+    EXPECT_TRUE(MusicStopChannel(0));
+    EXPECT_EQ(MusicPlaySample(kFreeChannel, sample), 0);
+
+    EXPECT_FALSE(MusicPlayModule(nullptr));
+    EXPECT_EQ(MusicGetError(), MusicErr::InvalidParam);
+    EXPECT_EQ(MusicLoadSample(kAnySlot, kMenuTune, 0, 16, 0), nullptr);
+    EXPECT_EQ(MusicGetError(), MusicErr::InvalidParam);
+
+    MusicFreeSample(sample);
+    MusicClose();
+    EXPECT_FALSE(MusicStopChannel(0));
+    EXPECT_EQ(MusicGetError(), MusicErr::Uninitialized);
+}
+
+}  // namespace
