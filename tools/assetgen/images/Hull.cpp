@@ -189,7 +189,7 @@ void HullPainter::Light(const Shape& s, Rgb core, Rgb halo, float haloRadius, fl
     halos_.push_back(std::move(glow));
 }
 
-Canvas HullPainter::Render(float outline) const
+Canvas HullPainter::Render(float outline, float shadow) const
 {
     // Height field derivatives and a blurred copy for the occlusion of recesses.
     Mask height(n_, n_);
@@ -238,6 +238,13 @@ Canvas HullPainter::Render(float outline) const
     Canvas small = Downsample(big, factor_);
 
     Canvas result(size_, size_);
+    if (shadow > 0.0f) {
+        Mask body = AlphaOf(small);
+        Mask soft = Blur(body, float(size_) * 0.03f);
+        int off = int(std::lround(shadow * float(size_) * 0.5f * kFill));
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) result.Over(x, y, Hex(0x000000), soft.Get(x - off, y - off) * 0.38f);
+    }
     if (outline > 0.0f) {
         // A dark rim keeps the silhouette readable over bright ground.
         Mask rim = Dilate(AlphaOf(small), outline);

@@ -63,7 +63,9 @@ public:
     // A self-lit element (engine nozzle, eye, light) with a halo around it.
     void Light(const Shape& s, Rgb core, Rgb halo, float haloRadius = 0.08f, float haloStrength = 1.0f);
 
-    Canvas Render(float outline = 1.0f) const;
+    // outline: width of the dark rim in output pixels. shadow: offset of a soft drop shadow
+    // toward the lower right, in design units (0 for none); it lifts the craft off the ground.
+    Canvas Render(float outline = 1.0f, float shadow = 0.0f) const;
 
 private:
     struct Cell {

@@ -13,6 +13,7 @@ const Rgb kEyeCore = Hex(0xffd0c0);
 const Rgb kEyeHalo = Hex(0xff2a1a);
 const Rgb kTealLight = Hex(0x7ffff0);
 const Rgb kTealHalo = Hex(0x20d0c8);
+const float kShadow = 0.05f;   // drop shadow offset of the craft
 
 Material EnemyGlass() { return {Hex(0x4a0c10), 1.1f, 60.0f, 0.55f}; }
 Material Armour() { return {Hex(0x5b6670), 0.45f, 28.0f, 0.30f}; }
@@ -74,7 +75,7 @@ Canvas PlayerShip(int size)
     p.Light(MirrorX(Ellipse({0.23f, -0.84f}, {0.07f, 0.05f})), kEngineCore, kEngineHalo, 0.12f, 1.2f);
     p.Light(Ellipse({0, -0.84f}, {0.035f, 0.03f}), kEngineCore, kEngineHalo, 0.06f, 0.6f);
     p.Light(MirrorX(Circle({0.87f, -0.50f}, 0.022f)), kTealLight, kTealHalo, 0.05f, 0.8f);
-    return p.Render();
+    return p.Render(1.0f, kShadow);
 }
 
 Canvas ShipMenuTile(int size)
@@ -127,7 +128,7 @@ Canvas Drone(int size)
     }
     p.Plate(Circle({0, 0.08f}, 0.17f), mat::Dark(), 0.14f, 0.02f);
     p.Light(Circle({0, 0.10f}, 0.10f), kEyeCore, kEyeHalo, 0.14f, 1.1f);
-    return p.Render();
+    return p.Render(1.0f, kShadow);
 }
 
 Canvas Scout(int size)
@@ -151,7 +152,7 @@ Canvas Scout(int size)
     p.Plate(Ellipse({0, 0.30f}, {0.05f, 0.15f}), EnemyGlass(), 0.19f, 0.02f, 0.04f, 0.05f);
     p.Light(Ellipse({0, -0.83f}, {0.06f, 0.05f}), kEngineCore, kEngineHalo, 0.10f, 1.0f);
     p.Light(MirrorX(Circle({0.70f, -0.14f}, 0.022f)), kEyeCore, kEyeHalo, 0.05f, 0.8f);
-    return p.Render();
+    return p.Render(1.0f, kShadow);
 }
 
 Canvas Fighter(int size)
@@ -177,7 +178,7 @@ Canvas Fighter(int size)
     p.Plate(Ellipse({0, 0.38f}, {0.07f, 0.16f}), EnemyGlass(), 0.21f, 0.02f, 0.05f, 0.06f);
     p.Light(MirrorX(Ellipse({0.17f, -0.78f}, {0.065f, 0.05f})), kEngineCore, kEngineHalo, 0.11f, 1.1f);
     p.Light(MirrorX(Circle({0.82f, 0.34f}, 0.02f)), kEyeCore, kEyeHalo, 0.05f, 0.9f);
-    return p.Render();
+    return p.Render(1.0f, kShadow);
 }
 
 Canvas Bomber(int size)
@@ -205,7 +206,7 @@ Canvas Bomber(int size)
     for (float x : {0.28f, 0.55f})
         p.Light(MirrorX(Ellipse({x, -0.58f}, {0.06f, 0.04f})), kEngineCore, kEngineHalo, 0.10f, 1.0f);
     p.Light(MirrorX(Circle({0.93f, -0.12f}, 0.022f)), kEyeCore, kEyeHalo, 0.05f, 0.9f);
-    return p.Render();
+    return p.Render(1.0f, kShadow);
 }
 
 Canvas Gunship(int size)
@@ -241,7 +242,7 @@ Canvas Gunship(int size)
     for (float x : {-0.22f, 0.0f, 0.22f})
         p.Light(Ellipse({x, -0.86f}, {0.07f, 0.05f}), kEngineCore, kEngineHalo, 0.11f, 1.0f);
     p.Light(MirrorX(Ellipse({0.62f, -0.58f}, {0.06f, 0.04f})), kEngineCore, kEngineHalo, 0.09f, 0.9f);
-    return p.Render();
+    return p.Render(1.0f, kShadow);
 }
 
 Canvas Boss(int size)
@@ -311,12 +312,14 @@ Canvas Boss(int size)
         p.Plate(Circle(c, 0.10f), arm, 0.20f, 0.025f, 0.03f, 0.06f);
         p.Light(Circle(c, 0.025f), kEyeCore, kEyeHalo, 0.04f, 0.7f);
     }
-    // Engine bank at the rear.
+    // Engine bank at the rear, on a short neck.
+    p.Plate(Box({0, -0.54f}, {0.13f, 0.08f}, 0.02f), mat::Dark(), 0.10f, 0.02f);
+    for (float y : {-0.50f, -0.56f}) p.Groove(Capsule({-0.12f, y}, {0.12f, y}, 0.0f), 0.006f);
     p.Plate(Box({0, -0.64f}, {0.22f, 0.08f}, 0.04f), gun, 0.12f, 0.02f, 0.02f, 0.05f);
     for (float x : {-0.14f, 0.0f, 0.14f})
         p.Light(Ellipse({x, -0.72f}, {0.05f, 0.035f}), kEngineCore, kEngineHalo, 0.07f, 0.9f);
     p.Light(MirrorX(Ellipse({0.82f, -0.56f}, {0.06f, 0.04f})), kEngineCore, kEngineHalo, 0.08f, 0.9f);
-    return p.Render(1.2f);
+    return p.Render(1.2f, kShadow);
 }
 
 }  // namespace art
