@@ -82,7 +82,11 @@ Canvas Detail(int size)
         for (int x = 0; x < size; ++x) {
             float u = float(x) / float(size) * float(period);
             float w = float(y) / float(size) * float(period);
-            float n = Fbm(u, w, 101, 5, period, period, 0.55f);
+            // Mostly fine grain: broad blotches would show the repeat every few metres.
+            float wu = Fbm(u * 0.5f + 5.0f, w * 0.5f, 137, 2, period / 2, period / 2) - 0.5f;
+            float wv = Fbm(u * 0.5f, w * 0.5f + 5.0f, 139, 2, period / 2, period / 2) - 0.5f;
+            float n = Fbm((u + wu) * 2.0f, (w + wv) * 2.0f, 101, 4, period * 2, period * 2, 0.6f) * 0.8f +
+                      Fbm(u, w, 149, 2, period, period) * 0.2f;
             // Cracks follow warped cell borders and fade in and out, so no regular net shows.
             float wx = Fbm(u + 9.0f, w, 109, 3, period, period) - 0.5f;
             float wy = Fbm(u, w + 9.0f, 113, 3, period, period) - 0.5f;
