@@ -1,11 +1,183 @@
+// The playing stage: one level of the world, the ship steered by the keys, and the status display.
 #include "stages/GameStageLevel.h"
 
-GameStageLevel::GameStageLevel(int) {}
-bool GameStageLevel::Update(float) { return true; }
-void GameStageLevel::DrawScene() {}
-void GameStageLevel::DrawOverlay(int, int) {}
-void GameStageLevel::OnUp() {}
-void GameStageLevel::OnDown() {}
-void GameStageLevel::OnLeft() {}
-void GameStageLevel::OnRight() {}
-void GameStageLevel::OnFire() {}
+#include <GL/glew.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Kaldrex.h"
+#include "app/Random.h"
+#include "app/Settings.h"
+#include "app/TimeManager.h"
+#include "player/Player.h"
+#include "render/EffectManager.h"
+#include "render/Font.h"
+#include "render/Texture.h"
+#include "sound/SoundManager.h"
+#include "world/SceneManager.h"
+
+namespace {
+
+// Every level stage picks one of these at random, whatever the level number.
+const char* const kLevelModules[4] = {
+    "res/snd/2HALF.XM",
+    "res/snd/STHING.XM",
+    "res/snd/TURNING.XM",
+    "res/snd/WIPEOUT.XM",
+};
+
+// The fade falls from 1 to 0, or rises back, over this many milliseconds.
+const float kFadeTime = 2000.0f;
+// The lost ship stays on screen this long before the menu returns.
+const float kDeathShowTime = 3000.0f;
+// A full bar is this many pixels long.
+const float kBarLength = 117.0f;
+
+Player* Ship()
+{
+    return SceneManager::Instance().GetPlayer();
+}
+
+// A quad cut at fraction f of its width and of its texture, so that a bar is cropped, not squeezed.
+void BarQuad(float left, float top, float bottom, float fraction)
+{
+    const float right = left + kBarLength * fraction;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(left, top);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(left, bottom);
+    glTexCoord2f(fraction, 0.0f);
+    glVertex2f(right, bottom);
+    glTexCoord2f(fraction, 1.0f);
+    glVertex2f(right, top);
+    glEnd();
+}
+
+// Hull or shield as a fraction of its maximum; a ship without a maximum shows an empty bar.
+float Fraction(float value, float maximum)
+{
+    return maximum > 0.0f ? value / maximum : 0.0f;
+}
+
+// The read-out's whole number; an empty frame-time ring gives an infinite rate, which shows as the top int.
+int TruncatedFps(float fps)
+{
+    if (std::isnan(fps)) return 0;
+    if (fps >= float(INT_MAX)) return INT_MAX;
+    return int(fps);
+}
+
+}  // namespace
+
+GameStageLevel::GameStageLevel(int level)
+{
+    SoundManager::Instance().PlaySong(kLevelModules[Random() % 4]);
+    SceneManager::Instance().LoadLevel(level);
+    TimeManager::Instance().GetElapsed();
+    fade = 1.0f;
+    deathTime = 0.0f;
+}
+
+GameStageLevel::GameStageLevel(FieldsOnly) {}
+
+bool GameStageLevel::Update(float elapsedMs)
+{
+    SceneManager::Instance().Update(elapsedMs);
+    if (!Ship()->dead) {
+        fade -= elapsedMs / kFadeTime;
+        if (fade < 0.0f) fade = 0.0f;
+        return true;
+    }
+    fade += elapsedMs / kFadeTime;
+    if (fade > 1.0f) fade = 1.0f;
+    deathTime += elapsedMs;
+    return deathTime <= kDeathShowTime;
+}
+
+void GameStageLevel::DrawScene()
+{
+    SceneManager::Instance().Draw();
+}
+
+void GameStageLevel::DrawOverlay(int width, int height)
+{
+    if (bShadersActive && Settings::Instance().bBloom) EffectManager::Instance().Apply(width, height, fade);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    if (glActiveTextureARB) {
+        glActiveTextureARB(GL_TEXTURE1_ARB);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+
+    const float w = float(width);
+    const float h = float(height);
+    glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/gui.tga"));
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(w - 256.0f, h - 256.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(w - 256.0f, h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(w, h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(w, h - 256.0f);
+    glEnd();
+
+    const Player* ship = Ship();
+    glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/hp.tga"));
+    BarQuad(w - 151.0f, h - 93.0f, h - 70.0f, Fraction(ship->hull, ship->maxHull));
+    glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/shield.tga"));
+    BarQuad(w - 151.0f, h - 58.0f, h - 35.0f, Fraction(ship->shield, ship->maxShield));
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+
+    Font& font = Font::Instance();
+    if (Settings::Instance().bShowFPS) {
+        char fps[16];
+        std::snprintf(fps, sizeof fps, "%d", TruncatedFps(TimeManager::Instance().GetFps()));
+        font.Print(520, 455, "fps", 0, false);
+        font.Print(580, 455, fps, 0, false);
+    }
+    if (ship->dead) font.Print(0, 240, "You are dead!", 0, true);
+}
+
+void GameStageLevel::OnUp()
+{
+    if (!Ship()->dead) Ship()->RequestUp();
+}
+
+void GameStageLevel::OnDown()
+{
+    if (!Ship()->dead) Ship()->RequestDown();
+}
+
+void GameStageLevel::OnLeft()
+{
+    if (!Ship()->dead) Ship()->RequestLeft();
+}
+
+void GameStageLevel::OnRight()
+{
+    if (!Ship()->dead) Ship()->RequestRight();
+}
+
+void GameStageLevel::OnFire()
+{
+    if (!Ship()->dead) Ship()->RequestFire();
+}

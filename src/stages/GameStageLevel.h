@@ -6,6 +6,10 @@ class GameStageLevel : public GameStage {
 public:
     explicit GameStageLevel(int level);
 
+    // A stage with its starting fields only: no music, no level loading, no timer reading.
+    struct FieldsOnly {};
+    explicit GameStageLevel(FieldsOnly);
+
     bool Update(float elapsedMs) override;
     void DrawScene() override;
     void DrawOverlay(int width, int height) override;

@@ -2,6 +2,8 @@
 // The main menu with its options and credits screens, over the background, drifting ships and logo.
 #include "stages/GameStage.h"
 
+class Settings;
+
 class GameStageMenu : public GameStage {
 public:
     GameStageMenu();
@@ -23,4 +25,15 @@ public:
     int selected = 0;
     int maxIndex = 3;
     int repeatTimer = 0;
+
+private:
+    void ShowScreen(int newScreen, int newMaxIndex);
+    void ChooseMain();
+    void ChooseOption();
+    static void StepResolution(Settings& settings);
+    int SetOf(int item) const;   // the highlighted set for the selected item
+    void DrawBackground(int width, int height) const;
+    void DrawMain() const;
+    void DrawOptions() const;
+    void DrawCredits() const;
 };

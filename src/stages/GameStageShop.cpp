@@ -1,11 +1,168 @@
+// The shop: weapon points become weapon levels while the ship fires everything it has in a test scene.
 #include "stages/GameStageShop.h"
 
-GameStageShop::GameStageShop(bool) {}
-bool GameStageShop::Update(float) { return !done; }
-void GameStageShop::DrawScene() {}
-void GameStageShop::DrawOverlay(int, int) {}
-void GameStageShop::OnUp() {}
-void GameStageShop::OnDown() {}
-void GameStageShop::OnLeft() {}
-void GameStageShop::OnRight() {}
-void GameStageShop::OnFire() {}
+#include <GL/glew.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "app/Kaldrex.h"
+#include "app/Settings.h"
+#include "app/TimeManager.h"
+#include "player/Player.h"
+#include "render/EffectManager.h"
+#include "render/Font.h"
+#include "sound/SoundManager.h"
+#include "world/SceneManager.h"
+
+namespace {
+
+const int kFirstShopPoints = 7;
+const int kLaterShopPoints = 3;
+const int kContinueItem = 3;
+
+// The hidden unlock: these items chosen in this order, then a sale that leaves exactly these points
+// and this rocket level. Buying resets the sequence, so the rocket level has to be bought beforehand.
+const int kUnlockSequence[] = {
+    Player::GUN_HOMING, Player::GUN_PLASMA, Player::GUN_HOMING,
+    Player::GUN_ROCKET, Player::GUN_ROCKET, Player::GUN_PLASMA,
+};
+const int kUnlockSequenceLength = int(sizeof kUnlockSequence / sizeof kUnlockSequence[0]);
+const int kUnlockPoints = 7;
+const int kUnlockRocketLevel = 0;
+const int kUnlockedLevel = 15;
+
+int AdvanceRepeatTimer(int timer, float elapsedMs)
+{
+    const double sum = double(timer) + double(elapsedMs);
+    if (sum >= double(INT_MAX)) return INT_MAX;
+    if (sum <= double(INT_MIN)) return INT_MIN;
+    return int(sum);
+}
+
+Player* Ship()
+{
+    return SceneManager::Instance().GetPlayer();
+}
+
+}  // namespace
+
+GameStageShop::GameStageShop(bool firstShop)
+{
+    if (firstShop) {
+        weaponPoints = kFirstShopPoints;   // the menu's tune goes on
+    } else {
+        weaponPoints = kLaterShopPoints;
+        SoundManager::Instance().PlaySample("res/snd/menu.ogg");
+    }
+    SceneManager::Instance().LoadLevel(0);
+    TimeManager::Instance().GetElapsed();
+    sequenceProgress = 0;
+}
+
+GameStageShop::GameStageShop(bool firstShop, FieldsOnly)
+{
+    weaponPoints = firstShop ? kFirstShopPoints : kLaterShopPoints;
+}
+
+bool GameStageShop::Update(float elapsedMs)
+{
+    phase += elapsedMs / 1500.0f;
+    if (phase > 1.0f) phase -= 1.0f;
+    repeatTimer = AdvanceRepeatTimer(repeatTimer, elapsedMs);
+    Ship()->RequestFire();
+    SceneManager::Instance().Update(elapsedMs);
+    return !done;
+}
+
+void GameStageShop::DrawScene()
+{
+    SceneManager::Instance().Draw();
+}
+
+void GameStageShop::DrawOverlay(int width, int height)
+{
+    if (bShadersActive && Settings::Instance().bBloom) EffectManager::Instance().Apply(width, height, 0.0f);
+    if (glActiveTextureARB) glActiveTextureARB(GL_TEXTURE0_ARB);
+
+    // The font's alpha needs blending, and its colours show true only on white.
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_BLEND);
+
+    const Player* ship = Ship();
+    Font& font = Font::Instance();
+    char number[16];
+    font.Print(250, 360, "Weapon points", 0, false);
+    std::snprintf(number, sizeof number, "%d", weaponPoints);
+    font.Print(530, 360, number, 0, false);
+
+    static const char* const kWeaponNames[3] = {"Rocket launcher", "Plasma gun", "Homing missiles"};
+    for (int gun = 0; gun < 3; ++gun) {
+        const int y = 280 - 40 * gun;
+        const int set = selected == gun ? 1 : 0;
+        font.Print(250, y, kWeaponNames[gun], set, false);
+        std::snprintf(number, sizeof number, "%d", ship->GetGunLevel(gun));
+        font.Print(530, y, number, set, false);
+    }
+    font.Print(90, 120, "Continue", selected == kContinueItem ? 1 : 0, true);
+}
+
+void GameStageShop::OnUp()
+{
+    if (repeatTimer <= kKeyRepeatDelay) return;
+    if (--selected < 0) selected = maxIndex;
+    repeatTimer = 0;
+}
+
+void GameStageShop::OnDown()
+{
+    if (repeatTimer <= kKeyRepeatDelay) return;
+    if (++selected > maxIndex) selected = 0;
+    repeatTimer = 0;
+}
+
+void GameStageShop::OnRight()
+{
+    sequenceProgress = 0;
+    if (repeatTimer <= kKeyRepeatDelay || selected >= kContinueItem || weaponPoints <= 0) return;
+    Player* ship = Ship();
+    --weaponPoints;
+    // A weapon at its top level keeps it, and the point is spent all the same.
+    ship->SetGunLevel(selected, ship->GetGunLevel(selected) + 1);
+    repeatTimer = 0;
+}
+
+void GameStageShop::OnLeft()
+{
+    Player* ship = Ship();
+    if (repeatTimer <= kKeyRepeatDelay || selected >= kContinueItem) return;
+    const int level = ship->GetGunLevel(selected);
+    if (level <= 0) return;
+    ++weaponPoints;
+    ship->SetGunLevel(selected, level - 1);
+    repeatTimer = 0;
+    CheckUnlock();
+}
+
+void GameStageShop::OnFire()
+{
+    if (repeatTimer <= kKeyRepeatDelay) return;
+    repeatTimer = 0;
+    const bool expected = sequenceProgress >= 0 && sequenceProgress < kUnlockSequenceLength &&
+                          kUnlockSequence[sequenceProgress] == selected;
+    sequenceProgress = expected ? sequenceProgress + 1 : 0;
+    if (selected == kContinueItem) done = true;
+}
+
+void GameStageShop::CheckUnlock()
+{
+    Player* ship = Ship();
+    if (sequenceProgress == kUnlockSequenceLength && weaponPoints == kUnlockPoints &&
+        ship->GetGunLevel(Player::GUN_ROCKET) == kUnlockRocketLevel) {
+        ship->SetGunLevel(Player::GUN_ROCKET, kUnlockedLevel);
+        ship->SetGunLevel(Player::GUN_PLASMA, kUnlockedLevel);
+        ship->SetGunLevel(Player::GUN_HOMING, kUnlockedLevel);
+    } else {
+        sequenceProgress = 0;
+    }
+}

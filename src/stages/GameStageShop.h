@@ -6,6 +6,10 @@ class GameStageShop : public GameStage {
 public:
     explicit GameStageShop(bool firstShop);
 
+    // A shop with its starting fields only: no music, no scene loading, no timer reading.
+    struct FieldsOnly {};
+    GameStageShop(bool firstShop, FieldsOnly);
+
     bool Update(float elapsedMs) override;
     void DrawScene() override;
     void DrawOverlay(int width, int height) override;
@@ -23,4 +27,7 @@ public:
     int repeatTimer = 0;
     int sequenceProgress = 0;
     int weaponPoints = 0;
+
+private:
+    void CheckUnlock();   // after a sale
 };
