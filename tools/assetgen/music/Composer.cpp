@@ -21,6 +21,7 @@ enum Channel { kChKick, kChSnare, kChHat, kChBass, kChLead, kChArp, kChPad1, kCh
 constexpr int kRows = 64;
 constexpr int kBar = 16;
 constexpr uint8_t kEffectPanning = 0x08;
+constexpr uint8_t kEffectJump = 0x0b;   // to an order
 
 uint8_t Vol(int v) { return uint8_t(0x10 + std::clamp(v, 0, 64)); }
 
@@ -381,6 +382,14 @@ xm::Module Compose(const SongPlan& plan)
         }
         m.orders.push_back(uint8_t(it->second));
     }
+    // Players that stop at the end of the order list would start over with the intro; a jump on
+    // the last row of the last pattern takes every player back to the restart position. The
+    // last pattern is a copy of its own, since the others play it mid-song as well.
+    m.patterns.push_back(m.patterns[m.orders.back()]);
+    m.orders.back() = uint8_t(m.patterns.size() - 1);
+    xm::Cell& jump = m.patterns.back().At(kRows - 1, kChCrash, kChannels);
+    jump.effect = kEffectJump;
+    jump.param = uint8_t(plan.restart);
     return m;
 }
 
