@@ -1,6 +1,75 @@
 #include "enemies/Explosion.h"
 
-Explosion::Explosion(Point p, float s) : position(p), size(s) {}
-Explosion::~Explosion() {}
-bool Explosion::Update(float) { return false; }
-void Explosion::Draw() {}
+#include <GL/glew.h>
+
+#include <cmath>
+#include <climits>
+
+#include "enemies/Fragment.h"
+#include "render/Camera.h"
+#include "render/Texture.h"
+
+// Whole milliseconds left after a frame, truncated toward zero (and kept within int whatever the frame).
+static int Countdown(int left, float elapsedMs)
+{
+    const float rest = std::trunc(float(left) - elapsedMs);
+    if (!(rest > -2147483520.0f)) return INT_MIN;
+    if (rest > 2147483520.0f) return INT_MAX;
+    return int(rest);
+}
+
+Explosion::Explosion(Point position_, float size_) : position(position_), size(size_)
+{
+    texture = LoadTexture("res/img/explosion.tga");
+    life = 4000;
+    flash = 750;
+    fragments = nullptr;
+
+    Camera::Instance().Kick();
+
+    Fragment* last = nullptr;
+    for (int i = 0; float(i) < 2 * size; ++i) {
+        Fragment* fragment = new Fragment(position, texture);
+        if (last) last->next = fragment;
+        else fragments = fragment;
+        last = fragment;
+    }
+}
+
+Explosion::~Explosion()
+{
+    while (fragments) {
+        Fragment* next = fragments->next;
+        delete fragments;
+        fragments = next;
+    }
+}
+
+bool Explosion::Update(float elapsedMs)
+{
+    size += elapsedMs / 50;
+    life = Countdown(life, elapsedMs);
+    flash = Countdown(flash, elapsedMs);
+    for (Fragment* f = fragments; f; f = f->next) f->Update(elapsedMs);
+    return life > 0;
+}
+
+void Explosion::Draw()
+{
+    for (Fragment* f = fragments; f; f = f->next) f->Draw();
+
+    if (flash > 0) {
+        // Alpha above 1 saturates: the flash stays opaque for its first 250 ms, then fades out.
+        glPushMatrix();
+        glTranslatef(position.x, position.y, 0.0f);
+        glColor4f(1.0f, 1.0f, 1.0f, flash / 500.0f);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f); glVertex3f(-size, -size, 0.0f);
+        glTexCoord2f(1.0f, 0.0f); glVertex3f(size, -size, 0.0f);
+        glTexCoord2f(1.0f, 1.0f); glVertex3f(size, size, 0.0f);
+        glTexCoord2f(0.0f, 1.0f); glVertex3f(-size, size, 0.0f);
+        glEnd();
+        glPopMatrix();
+    }
+}

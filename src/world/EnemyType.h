@@ -10,7 +10,7 @@ public:
     virtual ~EnemyType() {}
 
     unsigned int texture = 0;
-    GunType* gunType = nullptr;   // not owned; null when the gun type file has no such name
+    GunType* gunType = nullptr;   // not owned; set by the world's reader, null when no gun type has that name
     char name[128] = {0};
     int hitPoints = 0;
     float size = 0.0f;

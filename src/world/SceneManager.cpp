@@ -1,37 +1,429 @@
 #include "world/SceneManager.h"
 
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Kaldrex.h"
+#include "app/LogManager.h"
+#include "app/Settings.h"
+#include "enemies/Boss1.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
 #include "player/Bullet.h"
 #include "player/Player.h"
+#include "render/Camera.h"
+#include "render/EffectManager.h"
+#include "render/Texture.h"
 #include "world/EnemyType.h"
 #include "world/GunType.h"
+#include "world/LineReader.h"
 #include "world/SceneSection.h"
 
 unsigned int terrainVertexShader = 0;
 unsigned int terrainFragmentShader = 0;
 unsigned int terrainProgram = 0;
 
-SceneManager& SceneManager::Instance() { static SceneManager s; return s; }
-SceneManager::SceneManager() { Reset(); }
-SceneManager::~SceneManager() { Clear(); }
-void SceneManager::Reset() { Clear(); player.reset(new Player()); }
+// A file that ends inside a block (or a record) completes it from the last values read; a count
+// beyond what any file could hold would otherwise make copies without end.
+static const int kMaxRecordsPastEnd = 256;
+
+// ------------------------------------------------------------------------------------------ lifecycle
+
+SceneManager& SceneManager::Instance()
+{
+    static SceneManager world;
+    return world;
+}
+
+SceneManager::SceneManager()
+{
+    Reset();
+    // Gun types first: every enemy type resolves its gun type by name as it is read.
+    LoadGunTypes();
+    LoadEnemyTypes();
+}
+
+// At program exit the rendering context may already be gone; GL deletes are harmless then.
+SceneManager::~SceneManager()
+{
+    Clear();
+    player.reset();
+    enemyTypes.clear();
+    gunTypes.clear();
+}
+
+void SceneManager::Reset()
+{
+    Clear();
+    player.reset();
+    player.reset(new Player());
+}
+
 void SceneManager::Clear()
 {
-    while (sections) { SceneSection* n = sections->next; delete sections; sections = n; }
-    playerShots.clear(); enemyShots.clear(); enemies.clear(); explosions.clear();
+    while (sections) {
+        SceneSection* next = sections->next;
+        delete sections;
+        sections = next;
+    }
+    // Shots before enemies: a homing missile never outlives its target.
+    playerShots.clear();
+    enemyShots.clear();
+    enemies.clear();
+    explosions.clear();
 }
-void SceneManager::Update(float) {}
-bool SceneManager::LoadLevel(int) { return false; }
+
 void SceneManager::AddPlayerShot(Bullet* shot) { playerShots.emplace_back(shot); }
 void SceneManager::AddEnemyShot(Bullet* shot) { enemyShots.emplace_back(shot); }
 void SceneManager::AddEnemy(Enemy* enemy) { enemies.emplace_back(enemy); }
 void SceneManager::AddExplosion(Explosion* explosion) { explosions.emplace_back(explosion); }
-void SceneManager::GetVisibleEnemies(std::vector<Enemy*>& visible) { visible.clear(); }
-bool SceneManager::LoadGunTypes(const char*) { return false; }
-bool SceneManager::LoadEnemyTypes(const char*) { return false; }
-GunType* SceneManager::GetGunType_Name(const char*) { return nullptr; }
-EnemyType* SceneManager::GetEnemyType_Name(const char*) { return nullptr; }
-bool SceneManager::LoadLevelFile(const char*) { return false; }
-bool SceneManager::LoadBackground(const char*) { return false; }
-void SceneManager::LoadTerrainShader(const char*, const char*) {}
+
+void SceneManager::GetVisibleEnemies(std::vector<Enemy*>& visible)
+{
+    visible.clear();
+    const Camera& camera = Camera::Instance();
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Enemy* enemy = enemies[i].get();
+        if (camera.IsSphereVisible(std::trunc(enemy->X()), std::trunc(enemy->Y()), 0.0f, enemy->GetSize()))
+            visible.push_back(enemy);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ update
+
+// Walks a list once, in order, dropping the elements for which keep() is false and keeping the
+// order of the rest. Elements appended while the walk runs are walked too; nothing is held across
+// keep(), which may append to the list.
+template <typename T, typename Keep>
+static void Sweep(std::vector<std::unique_ptr<T>>& list, Keep keep)
+{
+    size_t write = 0;
+    for (size_t read = 0; read < list.size(); ++read) {
+        T* element = list[read].get();
+        if (keep(element)) {
+            if (write != read) list[write] = std::move(list[read]);
+            ++write;
+        } else {
+            list[read].reset();
+        }
+    }
+    list.erase(list.begin() + write, list.end());
+}
+
+void SceneManager::Update(float elapsedMs)
+{
+    Sweep(playerShots, [elapsedMs](Bullet* shot) { return shot->Update(elapsedMs); });
+    UpdateEnemies(elapsedMs);
+    UpdateEnemyShots(elapsedMs);
+    Sweep(explosions, [elapsedMs](Explosion* explosion) { return explosion->Update(elapsedMs); });
+
+    const Camera& camera = Camera::Instance();
+    if (camera.scroll >= levelLength - 128) scrollSpeed = 0.0f;
+    player->Update(elapsedMs, camera.scroll >= levelLength - 256);
+}
+
+void SceneManager::UpdateEnemies(float elapsedMs)
+{
+    const Camera& camera = Camera::Instance();
+    for (size_t i = 0; i < enemies.size();) {
+        Enemy* enemy = enemies[i].get();
+        const float s = enemy->GetSize();
+        const float x = enemy->X();
+        const float y = enemy->Y();
+        const float ix = std::trunc(x);
+        const float iy = std::trunc(y);
+
+        // Only what the camera sees is woken up and can be hit; a hit spends the shot at once.
+        if (camera.IsSphereVisible(ix, iy, 0.0f, s)) {
+            enemy->activated = true;
+            for (size_t j = 0; j < playerShots.size();) {
+                const Bullet* shot = playerShots[j].get();
+                const float dx = shot->position.x - x;
+                const float dy = shot->position.y - y;
+                const float h = std::trunc(shot->halfSize);
+                if (dx * dx + dy * dy <= (s + h) * 1.5) {
+                    enemy->hitPoints -= shot->damage;
+                    playerShots.erase(playerShots.begin() + j);
+                } else {
+                    ++j;
+                }
+            }
+        }
+
+        if (enemy->destroyed) {
+            enemies.erase(enemies.begin() + i);
+            continue;
+        }
+
+        if (enemy->activated && !enemy->Update(elapsedMs)) {
+            AddExplosion(new Explosion(Point(x, y, 0.0f), s));
+            enemy->destroyed = true;
+        }
+
+        Player& ship = *player;
+        const float px = ix - ship.position.x;
+        const float py = iy - ship.position.y;
+        if (!enemy->destroyed && px * px + py * py <= s + ship.radius) {
+            AddExplosion(new Explosion(Point(x, y, 0.0f), s));
+            enemy->destroyed = true;
+            const int64_t ram = int64_t(enemy->hitPoints) * 3;
+            ship.Damage(ram > INT32_MAX ? INT32_MAX : ram < INT32_MIN ? INT32_MIN : int(ram));
+        }
+        ++i;
+    }
+}
+
+void SceneManager::UpdateEnemyShots(float elapsedMs)
+{
+    Player& ship = *player;
+    Sweep(enemyShots, [&ship, elapsedMs](Bullet* shot) {
+        const float dx = shot->position.x - ship.position.x;
+        const float dy = shot->position.y - ship.position.y;
+        if (dx * dx + dy * dy <= std::trunc(shot->halfSize) + ship.radius) {
+            ship.Damage(shot->damage);
+            return false;
+        }
+        return shot->Update(elapsedMs);
+    });
+}
+
+// ------------------------------------------------------------------------------------------ type files
+
+bool SceneManager::LoadGunTypes(const char* path)
+{
+    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    if (!file) {
+        LOG(ERROR, "Cant open type-file: GunTypes.kdx");
+        return false;
+    }
+    LineReader in(file);
+    int count = 0;
+    std::string name, image;
+    int param1 = 0, ringCount = 0;
+    float param2 = 0.0f, param3 = 0.0f;
+    while (in.ReadInt(count)) {
+        int pastEnd = 0;
+        for (int i = 0; i < count && pastEnd < kMaxRecordsPastEnd; ++i) {
+            in.ReadWord(name);
+            in.ReadPath(image);
+            in.ReadInt(param1);
+            in.ReadDecimal(param2);
+            in.ReadDecimal(param3);
+            in.ReadInt(ringCount);
+            if (in.Ended()) ++pastEnd;
+            gunTypes.emplace_back(new GunType(name.c_str(), image.c_str(), param1, param2, param3, ringCount));
+            LOG(TRACE, "Loaded new GT: %s, %s, %d, %f, %f, %d", name.c_str(), image.c_str(), param1, param2,
+                param3, ringCount);
+        }
+    }
+    std::fclose(file);
+    return true;
+}
+
+bool SceneManager::LoadEnemyTypes(const char* path)
+{
+    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    if (!file) {
+        LOG(ERROR, "Cant open type-file: EnemyTypes.kdx");
+        return false;
+    }
+    LineReader in(file);
+    int count = 0;
+    std::string name, gunName, image;
+    int hitPoints = 0;
+    float size = 0.0f, value = 0.0f;
+    bool flag = true;
+    while (in.ReadInt(count)) {
+        int pastEnd = 0;
+        for (int i = 0; i < count && pastEnd < kMaxRecordsPastEnd; ++i) {
+            in.ReadWord(name);
+            in.ReadInt(hitPoints);
+            in.ReadWord(gunName);
+            in.ReadPath(image);
+            in.ReadDecimal(size);
+            in.ReadFlag(flag);
+            in.ReadDecimal(value);
+            if (in.Ended()) ++pastEnd;
+            GunType* gun = GetGunType_Name(gunName.c_str());
+            EnemyType* type = new EnemyType(name.c_str(), hitPoints, gunName.c_str(), image.c_str(), size, flag, value);
+            type->gunType = gun;
+            enemyTypes.emplace_back(type);
+            LOG(TRACE, "Loaded new ET: %s, %d, %s, %s, %f, %f", name.c_str(), hitPoints, gunName.c_str(),
+                image.c_str(), size, value);
+        }
+    }
+    std::fclose(file);
+    return true;
+}
+
+GunType* SceneManager::GetGunType_Name(const char* name)
+{
+    for (size_t i = 0; i < gunTypes.size(); ++i) {
+        LOG(TRACE, "GetGunType_Name: %s", gunTypes[i]->name);
+        if (name && std::strcmp(gunTypes[i]->name, name) == 0) return gunTypes[i].get();
+    }
+    return nullptr;
+}
+
+EnemyType* SceneManager::GetEnemyType_Name(const char* name)
+{
+    for (size_t i = 0; i < enemyTypes.size(); ++i) {
+        LOG(TRACE, "GetEnemyType_Name: %s", enemyTypes[i]->name);
+        if (name && std::strcmp(enemyTypes[i]->name, name) == 0) return enemyTypes[i].get();
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------------------------------------ level set-up
+
+bool SceneManager::LoadLevel(int level)
+{
+    Clear();
+    Camera& camera = Camera::Instance();
+    player->position.x = 0.0f;
+    player->position.y = 0.0f;
+    camera.scroll = 0.0f;
+
+    const char* ground;
+    const char* levelFile;
+    const char* background = "res/lvl/bg.tga";
+    const char* detail = "res/lvl/detail.tga";
+    if (level == 0) {
+        player->position.x = -15.0f;
+        player->position.y = 3.0f;
+        scrollSpeed = 0.0f;
+        ground = "res/lvl/shopground.tga";
+        levelFile = "";
+    } else if (level == 1) {
+        AddEnemy(new Boss1(0.0f, 4895.0f));
+        scrollSpeed = 0.02f;
+        ground = "res/lvl/1/level1ground.tga";
+        levelFile = "res/lvl/1/level1.kdx";
+    } else {
+        // No such level: an empty, still scene rather than a crash.
+        LOG(ERROR, "Unknown level: %d", level);
+        scrollSpeed = 0.0f;
+        return false;
+    }
+
+    const int quality = Settings::Instance().iShaderQuality;
+    const char* fragment = quality == 0   ? "res/shaders/terrainlow.frag"
+                           : quality == 2 ? "res/shaders/terrainhigh.frag"
+                                          : "res/shaders/terrain.frag";
+    LoadTerrainShader("res/shaders/terrain.vert", fragment);
+
+    detailTexture = LoadTexture(detail);
+    if (detailTexture == 0) return false;
+    if (!BuildTerrain(ground)) return false;
+    if (!LoadBackground(background)) return false;
+    return LoadLevelFile(levelFile);
+}
+
+bool SceneManager::LoadBackground(const char* fileName)
+{
+    std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+    if (!file) return false;
+
+    static const unsigned char kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    unsigned char header[12];
+    unsigned char info[6];
+    if (std::fread(header, 1, sizeof(header), file) != sizeof(header) ||
+        std::memcmp(header, kHeader, sizeof(header)) != 0 || std::fread(info, 1, sizeof(info), file) != sizeof(info)) {
+        std::fclose(file);
+        return false;
+    }
+    std::fclose(file);
+
+    const int width = info[0] | (info[1] << 8);
+    const int height = info[2] | (info[3] << 8);
+    // An image without width has no length to give the layer.
+    if (width < 1) return false;
+    backgroundLength = int(128.0 / width * height);
+
+    backgroundTexture = LoadTexture(fileName);
+    return backgroundTexture != 0;
+}
+
+void SceneManager::LoadTerrainShader(const char* vertexFile, const char* fragmentFile)
+{
+    if (!bShadersActive) return;
+
+    if (terrainProgram) glDeleteObjectARB(terrainProgram);
+    if (terrainVertexShader) glDeleteObjectARB(terrainVertexShader);
+    if (terrainFragmentShader) glDeleteObjectARB(terrainFragmentShader);
+
+    terrainVertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    terrainFragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+
+    // A file that can't be read gives its shader no source at all.
+    std::unique_ptr<char[]> vertexText = EffectManager::ReadTextFile(vertexFile);
+    std::unique_ptr<char[]> fragmentText = EffectManager::ReadTextFile(fragmentFile);
+    if (vertexText) {
+        const GLcharARB* source = vertexText.get();
+        glShaderSourceARB(terrainVertexShader, 1, &source, nullptr);
+    }
+    if (fragmentText) {
+        const GLcharARB* source = fragmentText.get();
+        glShaderSourceARB(terrainFragmentShader, 1, &source, nullptr);
+    }
+    vertexText.reset();
+    fragmentText.reset();
+
+    glCompileShaderARB(terrainVertexShader);
+    glCompileShaderARB(terrainFragmentShader);
+    terrainProgram = glCreateProgramObjectARB();
+    glAttachObjectARB(terrainProgram, terrainVertexShader);
+    glAttachObjectARB(terrainProgram, terrainFragmentShader);
+    glLinkProgramARB(terrainProgram);
+
+    char info[1024];
+    info[0] = '\0';
+    GLsizei length = 0;
+    glGetInfoLogARB(terrainProgram, sizeof(info), &length, info);
+    info[sizeof(info) - 1] = '\0';
+    LOG(INFO, "GLSL Info: %s", info);
+}
+
+bool SceneManager::LoadLevelFile(const char* fileName)
+{
+    if (!fileName) return false;
+    std::FILE* file = std::fopen(fileName, "r");
+    if (!file) {
+        LOG(ERROR, "Cant open enemy file: %s", fileName);
+        return false;
+    }
+
+    LineReader in(file);
+    std::string typeName;
+    int count = 0;
+    float x = 0.0f, y = 0.0f, speed = 0.0f;
+    while (in.ReadWord(typeName)) {
+        in.ReadInt(count);
+        if (count <= 0) continue;
+
+        Enemy* enemy = new Enemy(typeName.c_str());
+        int pastEnd = 0;
+        for (int i = 0; i < count && pastEnd < kMaxRecordsPastEnd; ++i) {
+            in.ReadDecimal(x);
+            in.ReadDecimal(y);
+            in.ReadDecimal(speed);
+            if (in.Ended()) ++pastEnd;
+            enemy->AddWaypoint(x, y, speed);
+        }
+        if (!enemy->type) {
+            // A craft without a type would have no size, hit points or image: it stays out.
+            LOG(ERROR, "Unknown enemy type: %s", typeName.c_str());
+            delete enemy;
+            continue;
+        }
+        LOG(TRACE, "New Enemie: - %s", typeName.c_str());
+        AddEnemy(enemy);
+    }
+    std::fclose(file);
+    return true;
+}

@@ -62,6 +62,8 @@ public:
 
 private:
     SceneManager();
+    void UpdateEnemies(float elapsedMs);     // activation, hits, removal, moves and fire, ramming
+    void UpdateEnemyShots(float elapsedMs);  // hits on the ship, then flight
 };
 
 // The terrain program and its shaders, made anew by every level set-up.

@@ -1,0 +1,206 @@
+#pragma once
+// Shared set-up of the world tests: the world singleton reset to an empty scene, a camera that sees
+// a known box, a seeded generator, and small stand-ins for shots and craft whose behaviour the test
+// chooses. Log lines written by a test are read back from Kaldrex.log.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/LogManager.h"
+#include "app/Random.h"
+#include "app/Settings.h"
+#include "enemies/Enemy.h"
+#include "enemies/Explosion.h"
+#include "enemies/Waypoint.h"
+#include "player/Bullet.h"
+#include "player/Player.h"
+#include "render/Camera.h"
+#include "world/EnemyType.h"
+#include "world/GunType.h"
+#include "world/SceneManager.h"
+
+namespace worldtest {
+
+// The camera sees x0..x1 by y0..y1 in the plane (any z within 1000).
+inline void SetView(float x0, float x1, float y0, float y1)
+{
+    float (&p)[6][4] = Camera::Instance().planes;
+    const float planes[6][4] = {{-1, 0, 0, x1}, {1, 0, 0, -x0}, {0, 1, 0, -y0},
+                                {0, -1, 0, y1}, {0, 0, 1, 1000}, {0, 0, -1, 1000}};
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 4; ++j) p[i][j] = planes[i][j];
+}
+
+inline void SeeNothing() { SetView(10000, 10001, 10000, 10001); }
+
+// A shot that stays put and lives as long as the test says; counts its updates.
+struct TestShot : Bullet {
+    TestShot(float x, float y, float halfSize_, int damage_, bool alive_ = true)
+        : Bullet(Point(x, y, 0), Point(0, 0, 0), 0, 2500, damage_, false, halfSize_), alive(alive_) {}
+    ~TestShot() override
+    {
+        if (onDestroy) onDestroy();
+    }
+    bool Update(float) override
+    {
+        ++updates;
+        return alive;
+    }
+    bool alive;
+    int updates = 0;
+    void (*onDestroy)() = nullptr;
+};
+
+// A craft of a given size that stays put; alive while it has hit points, and may hand the world a
+// shot or an explosion from its update, as guns and deaths do.
+struct TestEnemy : Enemy {
+    TestEnemy(float x, float y, float size_, int hp) : size(size_)
+    {
+        AddWaypoint(x, y, 0);
+        hitPoints = hp;
+    }
+    float GetSize() override { return size; }
+    bool Update(float) override
+    {
+        ++updates;
+        if (shotOnUpdate) {
+            SceneManager::Instance().AddEnemyShot(shotOnUpdate);
+            shotOnUpdate = nullptr;
+        }
+        return hitPoints > 0;
+    }
+    float size;
+    int updates = 0;
+    Bullet* shotOnUpdate = nullptr;
+};
+
+// Everything the log gained since the mark, one entry per line, without the level/file/line prefix.
+class LogWatch {
+public:
+    LogWatch() { Mark(); }
+    void Mark()
+    {
+        LOG(TRACE, "%s", "-- test mark --");
+        std::ifstream in("Kaldrex.log", std::ios::binary | std::ios::ate);
+        offset = in ? std::streamoff(in.tellg()) : 0;
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::ifstream in("Kaldrex.log", std::ios::binary);
+        in.seekg(offset);
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t cut = line.find(": ", line.find(" : ") + 3);
+            lines.push_back(cut == std::string::npos ? line : line.substr(cut + 2));
+        }
+        return lines;
+    }
+    // Whole lines with their prefix, for checks of level and source file.
+    std::vector<std::string> RawLines() const
+    {
+        std::ifstream in("Kaldrex.log", std::ios::binary);
+        in.seekg(offset);
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(in, line)) lines.push_back(line);
+        return lines;
+    }
+    int Count(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& l : Lines()) n += l == text;
+        return n;
+    }
+    int CountPrefix(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const std::string& l : Lines()) n += l.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+
+private:
+    std::streamoff offset = 0;
+};
+
+// The world as an empty scene: no terrain, no entities, a fresh ship at the origin, a camera that sees
+// everything near the origin. Type records added by a test are removed again afterwards.
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SceneManager& w = World();
+        Settings::Instance().bAutofire = false;
+        w.Reset();
+        w.scrollSpeed = 0.0f;
+        w.levelLength = 100000;
+        Camera::Instance().scroll = 0.0f;
+        Camera::Instance().eyeShift = Point(0, 0, 0);
+        SetView(-1000, 1000, -1000, 1000);
+        SeedRandom(12345);
+        gunTypeCount = w.gunTypes.size();
+        enemyTypeCount = w.enemyTypes.size();
+    }
+    void TearDown() override
+    {
+        SceneManager& w = World();
+        w.Clear();
+        w.enemyTypes.resize(enemyTypeCount);
+        w.gunTypes.resize(gunTypeCount);
+        w.scrollSpeed = 0.0f;
+    }
+
+    static SceneManager& World() { return SceneManager::Instance(); }
+    static Player& Ship() { return *World().GetPlayer(); }
+
+    GunType* AddGunType(const char* name, int ringCount)
+    {
+        GunType* gun = new GunType(name, "", 0, 0.0f, 0.0f, ringCount);
+        World().gunTypes.emplace_back(gun);
+        return gun;
+    }
+    EnemyType* AddEnemyType(const char* name, float size, int hp, GunType* gun)
+    {
+        EnemyType* type = new EnemyType(name, hp, gun ? gun->name : "", "", size, true, 0.0f);
+        type->gunType = gun;
+        World().enemyTypes.emplace_back(type);
+        return type;
+    }
+
+    // Explosions of a given size (the ship's own are of size 2).
+    int ExplosionsOfSize(float size) const
+    {
+        int n = 0;
+        for (auto& e : World().explosions) n += e->size == size;
+        return n;
+    }
+
+    size_t gunTypeCount = 0;
+    size_t enemyTypeCount = 0;
+};
+
+inline std::string TempDir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/kaldrex_world_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        dir = made ? made : "/tmp";
+    }
+    return dir;
+}
+
+inline std::string WriteFile(const std::string& name, const std::string& text)
+{
+    const std::string path = TempDir() + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return path;
+}
+
+}  // namespace worldtest
