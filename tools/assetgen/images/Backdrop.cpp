@@ -5,29 +5,6 @@ namespace art {
 
 namespace {
 
-// Distances to the nearest and second-nearest jittered points of a tiling cell grid.
-void Worley2(float x, float y, uint32_t seed, int period, float* f1, float* f2)
-{
-    int cx = int(std::floor(x)), cy = int(std::floor(y));
-    float a = 10.0f, b = 10.0f;
-    for (int j = -1; j <= 1; ++j)
-        for (int i = -1; i <= 1; ++i) {
-            int gx = cx + i, gy = cy + j;
-            int hx = ((gx % period) + period) % period, hy = ((gy % period) + period) % period;
-            float fx = float(gx) + 0.15f + 0.7f * Hash01(hx, hy, seed);
-            float fy = float(gy) + 0.15f + 0.7f * Hash01(hx, hy, seed ^ 0x5bd1e995U);
-            float d = Length({fx - x, fy - y});
-            if (d < a) {
-                b = a;
-                a = d;
-            } else if (d < b) {
-                b = d;
-            }
-        }
-    *f1 = a;
-    *f2 = b;
-}
-
 // Bright net of light that sunlight throws through a rippled surface.
 float Caustics(float u, float v, uint32_t seed, int period)
 {
@@ -35,7 +12,7 @@ float Caustics(float u, float v, uint32_t seed, int period)
     float wx = Fbm(u * 0.5f, v * 0.5f, seed + 1, 3, period / 2, period / 2) - 0.5f;
     float wy = Fbm(u * 0.5f + 17.0f, v * 0.5f, seed + 2, 3, period / 2, period / 2) - 0.5f;
     float f1, f2;
-    Worley2(u + wx * 1.2f, v + wy * 1.2f, seed, period, &f1, &f2);
+    Worley(u + wx * 1.2f, v + wy * 1.2f, seed, period, &f1, &f2);
     float edge = f2 - f1;
     return std::pow(Clamp01(1.0f - edge * 3.2f), 3.0f);
 }
@@ -56,8 +33,6 @@ Canvas Background(int size)
             float deep = Fbm(u * 0.5f, v * 0.5f, 71, 5, period / 2, period / 2);
             float c1 = Caustics(u, v, 73, period);
             float c2 = Caustics(u * 2.0f + 0.37f, v * 2.0f + 0.71f, 79, period * 2);
-            float mist = Fbm(u + 3.0f, v * 0.7f, 83, 4, period, 0);
-            (void)mist;
             float m2 = Fbm(u * 0.5f + 5.0f, v * 0.5f + 1.0f, 89, 4, period / 2, period / 2);
             float side = std::fabs(float(x) + 0.5f - float(size) * 0.5f) / (float(size) * 0.5f);
             float shade = 1.0f - 0.45f * std::pow(side, 2.5f);
@@ -91,7 +66,7 @@ Canvas Detail(int size)
             float wx = Fbm(u + 9.0f, w, 109, 3, period, period) - 0.5f;
             float wy = Fbm(u, w + 9.0f, 113, 3, period, period) - 0.5f;
             float f1, f2;
-            Worley2((u + wx * 1.5f) * 1.5f, (w + wy * 1.5f) * 1.5f, 103, period * 3 / 2, &f1, &f2);
+            Worley((u + wx * 1.5f) * 1.5f, (w + wy * 1.5f) * 1.5f, 103, period * 3 / 2, &f1, &f2);
             float presence = SmoothStep(0.45f, 0.7f, Fbm(u * 0.5f + 3.0f, w * 0.5f, 127, 2, period / 2, period / 2));
             float crack = (1.0f - SmoothStep(0.0f, 0.05f, f2 - f1)) * presence;
             float pits = SmoothStep(0.62f, 0.8f, Fbm(u * 4.0f, w * 4.0f, 131, 2, period * 4, period * 4));

@@ -54,41 +54,9 @@ Shape MirrorX(const Shape& s)
     return {[f](Vec2 p) { return std::min(f(p), f({-p.x, p.y})); }, {-ext, s.lo.y}, {ext, s.hi.y}};
 }
 
-Shape Union(const Shape& a, const Shape& b)
-{
-    Sdf fa = a.f, fb = b.f;
-    return {[fa, fb](Vec2 p) { return std::min(fa(p), fb(p)); },
-            {std::min(a.lo.x, b.lo.x), std::min(a.lo.y, b.lo.y)},
-            {std::max(a.hi.x, b.hi.x), std::max(a.hi.y, b.hi.y)}};
-}
 
-Shape Subtract(const Shape& a, const Shape& b)
-{
-    Sdf fa = a.f, fb = b.f;
-    return {[fa, fb](Vec2 p) { return std::max(fa(p), -fb(p)); }, a.lo, a.hi};
-}
 
-Shape Intersect(const Shape& a, const Shape& b)
-{
-    Sdf fa = a.f, fb = b.f;
-    return {[fa, fb](Vec2 p) { return std::max(fa(p), fb(p)); },
-            {std::max(a.lo.x, b.lo.x), std::max(a.lo.y, b.lo.y)},
-            {std::min(a.hi.x, b.hi.x), std::min(a.hi.y, b.hi.y)}};
-}
 
-Shape Rotated(const Shape& s, Vec2 c, float radians)
-{
-    Sdf f = s.f;
-    // Bounds: the rotated box of the original bounds around the centre.
-    Vec2 corners[4] = {s.lo, {s.hi.x, s.lo.y}, s.hi, {s.lo.x, s.hi.y}};
-    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    for (Vec2 k : corners) {
-        Vec2 r = Rotate(k - c, radians) + c;
-        lo = {std::min(lo.x, r.x), std::min(lo.y, r.y)};
-        hi = {std::max(hi.x, r.x), std::max(hi.y, r.y)};
-    }
-    return {[f, c, radians](Vec2 p) { return f(Rotate(p - c, -radians) + c); }, lo, hi};
-}
 
 // ---------------------------------------------------------------------------------- materials
 

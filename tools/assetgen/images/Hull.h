@@ -22,10 +22,6 @@ Shape Box(Vec2 c, Vec2 half, float round = 0.0f);
 Shape Capsule(Vec2 a, Vec2 b, float r);
 Shape Ring(Vec2 c, float r, float thickness);
 Shape MirrorX(const Shape& s);   // the shape and its reflection across x = 0
-Shape Union(const Shape& a, const Shape& b);
-Shape Subtract(const Shape& a, const Shape& b);
-Shape Intersect(const Shape& a, const Shape& b);
-Shape Rotated(const Shape& s, Vec2 centre, float radians);
 
 struct Material {
     Rgb albedo{0.6f, 0.65f, 0.7f};

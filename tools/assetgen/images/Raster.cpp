@@ -27,16 +27,6 @@ float Mask::Get(int x, int y, bool wrap) const
     return At(x, y);
 }
 
-float Mask::Sample(float x, float y, bool wrap) const
-{
-    x -= 0.5f;
-    y -= 0.5f;
-    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    float fx = x - float(x0), fy = y - float(y0);
-    float a = Mix(Get(x0, y0, wrap), Get(x0 + 1, y0, wrap), fx);
-    float b = Mix(Get(x0, y0 + 1, wrap), Get(x0 + 1, y0 + 1, wrap), fx);
-    return Mix(a, b, fy);
-}
 
 // ---------------------------------------------------------------------------------- Canvas
 
@@ -82,18 +72,6 @@ void Canvas::DrawOver(const Canvas& top, int ox, int oy, float opacity, bool wra
             d[3] = a + d[3] * (1.0f - a);
         }
     }
-}
-
-void Canvas::Fill(Rgb c, float alpha)
-{
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float* p = At(x, y);
-            p[0] = c.r * alpha;
-            p[1] = c.g * alpha;
-            p[2] = c.b * alpha;
-            p[3] = alpha;
-        }
 }
 
 Canvas Downsample(const Canvas& big, int factor)
@@ -292,11 +270,6 @@ std::vector<Vec2> Mirrored(const std::vector<Vec2>& half)
     return pts;
 }
 
-float SdSmoothUnion(float a, float b, float k)
-{
-    float h = Clamp01(0.5f + 0.5f * (b - a) / k);
-    return Mix(b, a, h) - k * h * (1.0f - h);
-}
 
 // ---------------------------------------------------------------------------------- noise
 
@@ -348,21 +321,26 @@ float Fbm(float x, float y, uint32_t seed, int octaves, int periodX, int periodY
     return sum / norm;
 }
 
-float Worley(float x, float y, uint32_t seed, int period)
+void Worley(float x, float y, uint32_t seed, int period, float* f1, float* f2)
 {
     int cx = int(std::floor(x)), cy = int(std::floor(y));
-    float best = 10.0f;
+    float a = 10.0f, b = 10.0f;
     for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i) {
             int gx = cx + i, gy = cy + j;
-            int hx = period > 0 ? Wrap(gx, period) : gx;
-            int hy = period > 0 ? Wrap(gy, period) : gy;
-            float fx = float(gx) + Hash01(hx, hy, seed);
-            float fy = float(gy) + Hash01(hx, hy, seed ^ 0x5bd1e995U);
+            int hx = Wrap(gx, period), hy = Wrap(gy, period);
+            float fx = float(gx) + 0.15f + 0.7f * Hash01(hx, hy, seed);
+            float fy = float(gy) + 0.15f + 0.7f * Hash01(hx, hy, seed ^ 0x5bd1e995U);
             float d = Length({fx - x, fy - y});
-            best = std::min(best, d);
+            if (d < a) {
+                b = a;
+                a = d;
+            } else if (d < b) {
+                b = d;
+            }
         }
-    return best;
+    *f1 = a;
+    *f2 = b;
 }
 
 Canvas RenderSupersampled(int width, int height, int factor,

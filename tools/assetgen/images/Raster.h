@@ -66,8 +66,6 @@ struct Mask {
     float At(int x, int y) const { return v[size_t(y) * width + x]; }
     // Clamped (or wrapped) read for neighbourhood filters.
     float Get(int x, int y, bool wrap = false) const;
-    // Bilinear read at a pixel-space position (pixel centres at +0.5).
-    float Sample(float x, float y, bool wrap = false) const;
 };
 
 // Premultiplied RGBA floats, top row first like Image.
@@ -85,7 +83,6 @@ struct Canvas {
     void AddGlow(int x, int y, Rgb c, float amount);
     // Composites a whole canvas of the same size (or at an offset) over this one.
     void DrawOver(const Canvas& top, int ox = 0, int oy = 0, float opacity = 1.0f, bool wrap = false);
-    void Fill(Rgb c, float alpha);
 };
 
 // Box-filter reduction by an integer factor: the supersampling resolve.
@@ -114,10 +111,6 @@ float SdSegment(Vec2 p, Vec2 a, Vec2 b, float r);   // capsule
 float SdPolygon(Vec2 p, const std::vector<Vec2>& pts);
 // Polygon given by its right half (x >= 0), from the top point down; mirrored into a closed outline.
 std::vector<Vec2> Mirrored(const std::vector<Vec2>& rightHalf);
-inline float SdUnion(float a, float b) { return std::min(a, b); }
-inline float SdSubtract(float a, float b) { return std::max(a, -b); }
-inline float SdIntersect(float a, float b) { return std::max(a, b); }
-float SdSmoothUnion(float a, float b, float k);
 
 // Edge coverage of a distance for a pixel of the given size (analytic antialiasing).
 inline float Coverage(float d, float pixel) { return Clamp01(0.5f - d / pixel); }
@@ -130,8 +123,9 @@ float Hash01(int x, int y, uint32_t seed);
 float ValueNoise(float x, float y, uint32_t seed, int periodX = 0, int periodY = 0);
 // Fractal sum of octaves, each doubling the frequency and the period, result about 0..1.
 float Fbm(float x, float y, uint32_t seed, int octaves, int periodX = 0, int periodY = 0, float gain = 0.5f);
-// Cellular distance to the nearest jittered feature point (0..~1), tiling with the period.
-float Worley(float x, float y, uint32_t seed, int period = 0);
+// Cellular noise: distances to the nearest and second-nearest jittered feature points of a cell
+// grid that tiles with the given period (in cells).
+void Worley(float x, float y, uint32_t seed, int period, float* f1, float* f2);
 
 // Renders a per-pixel function at 'factor' times the size and resolves it, so every edge,
 // highlight and stripe is antialiased. The function gets hi-res pixel coordinates and the
