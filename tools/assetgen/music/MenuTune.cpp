@@ -120,6 +120,7 @@ void Pads(Mix& mix, Rng& rng)
             double phase[3];
             for (double& p : phase) p = (rng.Signed() + 1.0) / 2.0;
             Lowpass lpL, lpR;
+            double g = 0;
             for (size_t i = 0; i < frames; ++i) {
                 const double t = double(i) / kRate;
                 double v[3];
@@ -128,8 +129,8 @@ void Pads(Mix& mix, Rng& rng)
                     phase[k] = std::fmod(phase[k] + dt, 1.0);
                     v[k] = 2.0 * phase[k] - 1.0 - Blep(phase[k], dt);
                 }
-                const double swell = std::sin(kPi * std::min(1.0, t / hold));
-                const double g = Coefficient(700.0 + 1900.0 * swell);
+                // The swell is slow: a new coefficient every 32 frames is plenty.
+                if (i % 32 == 0) g = Coefficient(700.0 + 1900.0 * std::sin(kPi * std::min(1.0, t / hold)));
                 const double l = lpL.Run(v[0] + 0.6 * v[1], g, 1.2);
                 const double r = lpR.Run(v[2] + 0.6 * v[1], g, 1.2);
                 double env = std::min(1.0, t / 1.4);
