@@ -38,11 +38,13 @@ Canvas PlayerShip(int size)
     // Swept main wing with a cranked trailing edge.
     Shape wing = MirrorPoly({{0, 0.42f}, {0.22f, 0.18f}, {0.84f, -0.40f}, {0.88f, -0.56f}, {0.60f, -0.52f},
                              {0.40f, -0.60f}, {0.18f, -0.50f}, {0, -0.50f}});
-    p.Plate(wing, steel, 0.05f, 0.03f);
+    p.Plate(wing, steel, 0.05f, 0.03f, 0.02f, 0.3f);
     p.Paint(MirrorPoly({{0.24f, 0.17f}, {0.84f, -0.41f}, {0.86f, -0.47f}, {0.26f, 0.08f}}), teal.albedo);
-    p.Groove(MirrorX(Capsule({0.30f, -0.05f}, {0.66f, -0.40f}, 0.0f)));
-    p.Groove(MirrorX(Capsule({0.28f, -0.22f}, {0.50f, -0.42f}, 0.0f)));
-    p.Groove(MirrorX(Capsule({0.42f, -0.52f}, {0.62f, -0.30f}, 0.0f)));
+    // Panel seams: one along the span, one along the chord, and the flap hinge.
+    p.Groove(MirrorX(Capsule({0.16f, -0.28f}, {0.58f, -0.28f}, 0.0f)));
+    p.Groove(MirrorX(Capsule({0.48f, -0.10f}, {0.48f, -0.50f}, 0.0f)));
+    p.Groove(MirrorX(Capsule({0.58f, -0.46f}, {0.84f, -0.50f}, 0.0f)));
+    p.Paint(MirrorX(Box({0.66f, -0.40f}, {0.05f, 0.02f})), Hex(0x3a4650));
 
     // Canards near the nose.
     p.Plate(MirrorPoly({{0.10f, 0.58f}, {0.30f, 0.44f}, {0.32f, 0.38f}, {0.10f, 0.42f}}), steel, 0.07f, 0.02f);
@@ -68,8 +70,10 @@ Canvas PlayerShip(int size)
     p.Paint(Poly({{-0.04f, 0.93f}, {0.04f, 0.93f}, {0.03f, 0.80f}, {-0.03f, 0.80f}}), Hex(0x2a3038));
 
     // Canopy.
-    p.Plate(Ellipse({0, 0.40f}, {0.065f, 0.19f}), mat::Glass(), 0.22f, 0.02f, 0.05f, 0.06f);
-    p.Paint(Ellipse({-0.02f, 0.47f}, {0.015f, 0.07f}), Hex(0xbfe8ff), 0.7f);
+    p.Plate(Ellipse({0, 0.40f}, {0.075f, 0.21f}), steel, 0.17f, 0.015f);
+    p.Plate(Ellipse({0, 0.40f}, {0.060f, 0.18f}), mat::Glass(), 0.22f, 0.02f, 0.05f, 0.06f);
+    p.Groove(Capsule({-0.06f, 0.36f}, {0.06f, 0.36f}, 0.0f), 0.012f, 0.01f);
+    p.Paint(Ellipse({-0.02f, 0.48f}, {0.013f, 0.06f}), Hex(0xbfe8ff), 0.7f);
 
     // Engines and running lights.
     p.Light(MirrorX(Ellipse({0.23f, -0.84f}, {0.07f, 0.05f})), kEngineCore, kEngineHalo, 0.12f, 1.2f);
