@@ -94,7 +94,7 @@ void CrossfadeLoop(Buffer& b, size_t loopStart, size_t fade)
 void Tune(xm::Instrument& in, int note, double frequency)
 {
     const double semis = 12.0 * std::log2(NoteFrequency(note) / frequency);
-    double rel = kBaseRelative - (note - kC4) - semis;
+    const double rel = kBaseRelative - (note - kC4) + semis;
     const int whole = int(std::lround(rel));
     in.relativeNote = int8_t(whole);
     in.finetune = int8_t(std::clamp(std::lround((rel - whole) * 128.0), -128L, 127L));
