@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -333,6 +334,92 @@ TEST_F(SoundTest, ModuleStopsWithMusicOffAndStartsAgainWithMusicOn)
     ASSERT_TRUE(WaitForMore(kRate / 2));
     pcm = Output();
     EXPECT_GT(Rms(pcm, silentUntil, pcm.size() / 2), 300.0);
+}
+
+// --------------------------------------------------------------------------- the music files
+
+std::vector<uint8_t> ReadFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+unsigned U16(const std::vector<uint8_t>& b, size_t at) { return at + 2 <= b.size() ? b[at] | b[at + 1] << 8 : 0; }
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return U16(b, at) | uint32_t(U16(b, at + 2)) << 16; }
+
+struct ModuleFacts {
+    unsigned version = 0, orders = 0, restart = 0, channels = 0, patterns = 0, instruments = 0, tempo = 0, bpm = 0;
+    double seconds = 0;
+    bool all64Rows = true;
+};
+
+ModuleFacts ReadModule(const char* path)
+{
+    const std::vector<uint8_t> b = ReadFile(path);
+    ModuleFacts m;
+    if (b.size() < 336 || std::memcmp(b.data(), "Extended Module: ", 17) != 0) return m;
+    m.version = U16(b, 58);
+    m.orders = U16(b, 64);
+    m.restart = U16(b, 66);
+    m.channels = U16(b, 68);
+    m.patterns = U16(b, 70);
+    m.instruments = U16(b, 72);
+    m.tempo = U16(b, 76);
+    m.bpm = U16(b, 78);
+    std::vector<unsigned> rows;
+    size_t at = 60 + U32(b, 60);
+    for (unsigned p = 0; p < m.patterns && at + 9 <= b.size(); ++p) {
+        rows.push_back(U16(b, at + 5));
+        m.all64Rows = m.all64Rows && rows.back() == 64;
+        at += U32(b, at) + U16(b, at + 7);
+    }
+    double totalRows = 0;
+    for (unsigned o = 0; o < m.orders; ++o) {
+        const unsigned pattern = b[80 + o];
+        totalRows += pattern < rows.size() ? rows[pattern] : 0;
+    }
+    if (m.bpm) m.seconds = totalRows * m.tempo * 2.5 / m.bpm;
+    return m;
+}
+
+TEST(MusicFiles, LevelModulesAreMultiChannelXmOfOneToThreeMinutesWithTempiOfTheirOwn)
+{
+    const char* const paths[] = {"res/snd/2HALF.XM", "res/snd/STHING.XM", "res/snd/TURNING.XM", "res/snd/WIPEOUT.XM"};
+    std::vector<unsigned> bpms;
+    for (const char* path : paths) {
+        const ModuleFacts m = ReadModule(path);
+        EXPECT_EQ(m.version, 0x0104u) << path;
+        EXPECT_GE(m.channels, 8u) << path;
+        EXPECT_GE(m.instruments, 5u) << path;
+        EXPECT_TRUE(m.all64Rows) << path;
+        EXPECT_LT(m.restart, m.orders) << path;
+        EXPECT_GT(m.restart, 0u) << path;   // the intro plays once
+        EXPECT_GE(m.seconds, 60.0) << path;
+        EXPECT_LE(m.seconds, 180.0) << path;
+        EXPECT_EQ(std::count(bpms.begin(), bpms.end(), m.bpm), 0) << path << " shares its tempo";
+        bpms.push_back(m.bpm);
+    }
+}
+
+TEST(MusicFiles, MenuTuneIsStereoVorbisOfHalfAMinuteToAMinuteAndAHalf)
+{
+    const std::vector<uint8_t> b = ReadFile(kMenuTune);
+    ASSERT_GT(b.size(), 64u);
+    ASSERT_EQ(std::memcmp(b.data(), "OggS", 4), 0);
+    // The identification header opens the first page, after its one-byte segment table.
+    const size_t id = 27 + b[26];
+    ASSERT_EQ(std::memcmp(&b[id], "\x01vorbis", 7), 0);
+    const unsigned channels = b[id + 11];
+    const uint32_t rate = U32(b, id + 12);
+    EXPECT_EQ(channels, 2u);
+    // The length is the granule position of the last page.
+    size_t last = b.size() - 4;
+    while (last > 0 && std::memcmp(&b[last], "OggS", 4) != 0) --last;
+    const uint64_t frames = U32(b, last + 6) | uint64_t(U32(b, last + 10)) << 32;
+    ASSERT_GT(rate, 0u);
+    const double seconds = double(frames) / rate;
+    EXPECT_GE(seconds, 30.0);
+    EXPECT_LE(seconds, 90.0);
 }
 
 // --------------------------------------------------------------------------- no sound at all
