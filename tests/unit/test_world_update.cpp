@@ -200,7 +200,7 @@ TEST_F(WorldUpdate, EnemyShotsHitTheShipWithoutMovingOrFly)
     PlaceShip(0, 0);
     TestShot* near = AddEnemyShot(1.5f, 0, 0.45f, 8);
     TestShot* far = AddEnemyShot(1.6f, 0, 0.45f, 8);
-    TestShot* wide = AddEnemyShot(0, 1.9f, 1.2f, 4);   // 3.61 <= 1 + 2.3
+    TestShot* wide = AddEnemyShot(0, 1.8f, 1.2f, 4);   // 3.24 <= 1 + 2.3
     (void)near; (void)wide;
     World().Update(0.0f);
     ASSERT_EQ(World().enemyShots.size(), 1u);
