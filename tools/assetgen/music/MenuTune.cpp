@@ -384,7 +384,8 @@ std::vector<float> Render()
         out[2 * i + 1] = mix.dry.right[i] + echoed.right[i] * 0.6f + hall.right[i];
         peak = std::max({peak, std::fabs(double(out[2 * i])), std::fabs(double(out[2 * i + 1]))});
     }
-    const float gain = float(0.85 / peak);   // about -1.5 dB at the loudest moment
+    // About -3 dB at the loudest moment, which puts the tune as loud as the level modules.
+    const float gain = float(0.71 / peak);
     for (float& v : out) v *= gain;
     return out;
 }
