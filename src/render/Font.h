@@ -10,6 +10,9 @@ public:
     // 1 (or more) highlighted; centred adds 320 - length * 8 to x.
     void Print(int x, int y, const char* text, int set, bool centred);
 
+    unsigned int Texture() const { return texture; }
+    unsigned int ListBase() const { return listBase; }
+
 private:
     Font();
     unsigned int texture;
