@@ -73,6 +73,9 @@ bool InitVideo()
 {
     if (videoReady) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Only a real desktop will do: without one, window creation must fail rather than draw into
+    // an invisible off-screen surface.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     return videoReady;
 }

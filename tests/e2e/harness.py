@@ -1,0 +1,286 @@
+"""Drives the real game in a real window for the end-to-end tests.
+
+Each Game gets its own Xvfb display and its own working directory (with the game's res/ beside a link to
+the executable), so tests can run in parallel and never touch the build's own Kaldrex.ini or Kaldrex.log.
+Keys go in through xdotool, pictures come out through ImageMagick's import, and every process a Game
+started is ended when it closes.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image
+
+SCREEN = "1280x1024x24"
+
+
+def _free_display():
+    for n in range(100 + os.getpid() % 300, 1000):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return n
+    raise RuntimeError("no free X display number")
+
+
+class Xvfb:
+    """An X server of our own, started on a free display."""
+
+    def __init__(self, screen=SCREEN):
+        for _ in range(20):
+            self.number = _free_display()
+            self.display = f":{self.number}"
+            self.proc = subprocess.Popen(
+                ["Xvfb", self.display, "-screen", "0", screen, "-nolisten", "tcp", "-ac"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 10
+            while time.time() < deadline:
+                if self.proc.poll() is not None:
+                    break  # lost the race for this display number: try another
+                if os.path.exists(f"/tmp/.X11-unix/X{self.number}"):
+                    if subprocess.call(["xdpyinfo", "-display", self.display],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0:
+                        return
+                time.sleep(0.05)
+            self.stop()
+        raise RuntimeError("could not start Xvfb")
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class Game:
+    """The game in a fresh working directory on its own display.
+
+    ini: text of a Kaldrex.ini to start with (None: no settings file).
+    files: {relative path: bytes or str} written over the copied game folder (for example res/ data).
+    copy_res: copy res/ instead of linking it (implied by files touching res/).
+    env: extra environment variables (for example SDL_AUDIODRIVER).
+    """
+
+    def __init__(self, game_dir, ini=None, files=None, copy_res=False, env=None, screen=SCREEN):
+        self.game_dir = os.path.abspath(game_dir)
+        self.workdir = tempfile.mkdtemp(prefix="kaldrex-e2e-")
+        self.xvfb = Xvfb(screen)
+        self.display = self.xvfb.display
+        self.proc = None
+        self.window = None
+        self.stderr_path = os.path.join(self.workdir, "stderr.txt")
+        files = files or {}
+        res_src = os.path.join(self.game_dir, "res")
+        if copy_res or any(p.startswith("res/") for p in files):
+            shutil.copytree(res_src, os.path.join(self.workdir, "res"), symlinks=False)
+        else:
+            os.symlink(res_src, os.path.join(self.workdir, "res"))
+        os.symlink(os.path.join(self.game_dir, "kaldrex"), os.path.join(self.workdir, "kaldrex"))
+        if ini is not None:
+            self.write("Kaldrex.ini", ini)
+        for path, content in files.items():
+            self.write(path, content)
+        self.env = dict(os.environ)
+        self.env["DISPLAY"] = self.display
+        self.env.setdefault("SDL_AUDIODRIVER", "dummy")
+        self.env.update(env or {})
+
+    # ---------------------------------------------------------------- files
+    def path(self, relative):
+        return os.path.join(self.workdir, relative)
+
+    def write(self, relative, content):
+        full = self.path(relative)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        if os.path.islink(full):
+            os.unlink(full)
+        mode = "wb" if isinstance(content, bytes) else "w"
+        with open(full, mode) as f:
+            f.write(content)
+
+    def read(self, relative):
+        try:
+            with open(self.path(relative), "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except FileNotFoundError:
+            return None
+
+    def log(self):
+        return self.read("Kaldrex.log") or ""
+
+    def stderr(self):
+        return self.read("stderr.txt") or ""
+
+    # ---------------------------------------------------------------- process
+    def start(self, wait_window=True, timeout=30):
+        self.stderr_file = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen(["./kaldrex"], cwd=self.workdir, env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=self.stderr_file,
+                                     stderr=self.stderr_file, start_new_session=True)
+        if wait_window:
+            self.window = self.wait_window("Kaldrex", timeout)
+            self.focus()
+        return self
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.proc and self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.proc.wait()
+        if getattr(self, "stderr_file", None):
+            self.stderr_file.close()
+        self.xvfb.stop()
+        if os.environ.get("KALDREX_KEEP_E2E"):
+            print("kept", self.workdir, file=sys.stderr)
+        else:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # ---------------------------------------------------------------- windows
+    def windows(self):
+        """(id, name, width, height) of every window, from xwininfo (names stored as UTF-8 included)."""
+        out = subprocess.run(["xwininfo", "-root", "-tree", "-display", self.display],
+                             capture_output=True, text=True).stdout
+        found = []
+        for line in out.splitlines():
+            m = re.match(r'\s*(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+', line)
+            if m:
+                found.append((m.group(1), m.group(2), int(m.group(3)), int(m.group(4))))
+        return found
+
+    def wait_window(self, name, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for wid, wname, w, h in self.windows():
+                if wname == name and w > 1 and h > 1:
+                    return wid
+            if self.proc is not None and self.proc.poll() is not None:
+                raise AssertionError(f"game ended with {self.proc.returncode} before window {name!r}:\n"
+                                     + self.stderr() + self.log())
+            time.sleep(0.1)
+        raise AssertionError(f"no window {name!r} after {timeout}s; windows: {self.windows()}")
+
+    def window_size(self, wid=None):
+        out = subprocess.run(["xwininfo", "-id", wid or self.window, "-display", self.display],
+                             capture_output=True, text=True).stdout
+        w = int(re.search(r"Width: (\d+)", out).group(1))
+        h = int(re.search(r"Height: (\d+)", out).group(1))
+        return w, h
+
+    def focus(self, wid=None):
+        self.xdotool("windowfocus", "--sync", wid or self.window)
+
+    # ---------------------------------------------------------------- input
+    def xdotool(self, *args):
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["xdotool", *args], env=env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def key(self, *names, delay=0.12):
+        """Taps each key in turn, with a pause after each so the game sees it in a frame."""
+        for name in names:
+            self.xdotool("keydown", name)
+            time.sleep(0.06)
+            self.xdotool("keyup", name)
+            time.sleep(delay)
+
+    def hold(self, name, seconds):
+        self.xdotool("keydown", name)
+        time.sleep(seconds)
+        self.xdotool("keyup", name)
+
+    def keydown(self, name):
+        self.xdotool("keydown", name)
+
+    def keyup(self, name):
+        self.xdotool("keyup", name)
+
+    # ---------------------------------------------------------------- output
+    def screenshot(self, name=None, wid=None):
+        """The window's picture as a PIL image; also saved as <name>.png in the working directory
+        (and in $KALDREX_SHOTS if set, so a person can look at them)."""
+        name = name or f"shot-{time.time():.3f}"
+        out = self.path(name + ".png")
+        subprocess.run(["import", "-display", self.display, "-window", wid or self.window, out],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shots = os.environ.get("KALDREX_SHOTS")
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            shutil.copy(out, os.path.join(shots, name + ".png"))
+        return Image.open(out).convert("RGB")
+
+    def wait_log(self, pattern, timeout=20, count=1):
+        """Waits until the log holds at least count lines matching the regular expression."""
+        deadline = time.time() + timeout
+        rx = re.compile(pattern)
+        while time.time() < deadline:
+            if len([l for l in self.log().splitlines() if rx.search(l)]) >= count:
+                return True
+            if self.proc is not None and self.proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        raise AssertionError(f"log has no {count} line(s) matching {pattern!r}:\n{self.log()}")
+
+
+# ---------------------------------------------------------------- picture helpers
+
+def region_stats(image, box):
+    """Mean (r, g, b) and the share of pixels brighter than 200 in any channel, within box (l, t, r, b)."""
+    crop = image.crop(box)
+    pixels = list(crop.getdata())
+    n = max(1, len(pixels))
+    mean = tuple(sum(p[i] for p in pixels) / n for i in range(3))
+    bright = sum(1 for p in pixels if max(p) > 200) / n
+    return mean, bright
+
+
+def difference(a, b, box=None):
+    """Mean absolute difference of two pictures (0 to 255), optionally within a box."""
+    if box:
+        a, b = a.crop(box), b.crop(box)
+    pa, pb = list(a.getdata()), list(b.getdata())
+    total = sum(abs(x[i] - y[i]) for x, y in zip(pa, pb) for i in range(3))
+    return total / max(1, 3 * len(pa))
+
+
+def grid_box(image, x0, y0, x1, y1):
+    """A box on the font's 640 by 480 grid (origin bottom left) in the picture's pixels."""
+    w, h = image.size
+    sx, sy = w / 640.0, h / 480.0
+    return (int(x0 * sx), int(h - y1 * sy), int(x1 * sx), int(h - y0 * sy))
+
+
+def main():
+    """Runs the unittest cases of the calling test file; the exit code tells CTest the result."""
+    game_dir = sys.argv.pop(1) if len(sys.argv) > 1 and not sys.argv[1].startswith("-") else None
+    if game_dir:
+        os.environ["KALDREX_GAME_DIR"] = game_dir
+    unittest.main(verbosity=2)
+
+
+def game_dir():
+    return os.environ.get("KALDREX_GAME_DIR") or os.path.join(os.path.dirname(__file__), "..", "..", "build", "game")

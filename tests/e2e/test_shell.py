@@ -1,0 +1,98 @@
+"""The application shell in a real window: start-up log, window size, Escape, the full-screen question,
+absurd window sizes and a machine without a display."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import harness
+from harness import Game
+
+
+def settings(**values):
+    lines = [f"{k}: {v}" for k, v in values.items()]
+    return "\n".join(lines) + "\n"
+
+
+class StartAndQuit(unittest.TestCase):
+    def test_first_log_lines_window_size_and_escape(self):
+        ini = settings(iScreenWidth=640, iScreenHeight=480, bMusic=0)
+        with Game(harness.game_dir(), ini=ini) as game:
+            game.start()
+            game.wait_log(r"Initializing\.\.\.")
+            lines = game.log().splitlines()
+            self.assertRegex(lines[0], r"^INFO    src/app/Kaldrex\.cpp : +\d+: Starting Kaldrex\.\.\.$")
+            self.assertRegex(lines[1], r"^INFO    src/app/Kaldrex\.cpp : +\d+: Resolution: 640 x 480, Windowed$")
+            self.assertEqual(game.window_size(), (640, 480))
+            time.sleep(1.0)
+            shot = game.screenshot("shell-started")
+            self.assertEqual(shot.size, (640, 480))
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(game.read("Kaldrex.ini"), ini, "Escape must not save the settings")
+
+    def test_default_window_is_800_by_600_and_no_settings_file_is_made(self):
+        with Game(harness.game_dir()) as game:
+            game.start()
+            self.assertEqual(game.window_size(), (800, 600))
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(10), 0)
+            self.assertIsNone(game.read("Kaldrex.ini"))
+
+
+class FullscreenQuestion(unittest.TestCase):
+    """Xvfb has one display mode, so 800 by 600 full screen is refused and the game asks."""
+
+    def ask(self, game):
+        game.start(wait_window=False)
+        box = game.wait_window("GL", 20)
+        game.focus(box)
+        return box
+
+    def test_yes_goes_on_in_a_window(self):
+        with Game(harness.game_dir(), ini=settings(bFullscreen=1, bMusic=0)) as game:
+            self.ask(game)
+            game.key("Return")
+            game.window = game.wait_window("Kaldrex", 20)
+            game.focus()
+            self.assertEqual(game.window_size(), (800, 600))
+            self.assertIn("Resolution: 800 x 600, Fullscreen", game.log())
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(10), 0)
+            self.assertIn("bFullscreen: 1", game.read("Kaldrex.ini"), "the setting keeps its value")
+
+    def test_no_closes_the_program(self):
+        with Game(harness.game_dir(), ini=settings(bFullscreen=1)) as game:
+            self.ask(game)
+            game.key("Escape")   # the box's No button
+            box = game.wait_window("ERROR", 20)
+            self.assertFalse(any(name == "Kaldrex" for _, name, _, _ in game.windows()))
+            game.focus(box)
+            game.key("Return")
+            self.assertEqual(game.wait_exit(10), 1)
+
+
+class BrokenStarts(unittest.TestCase):
+    def test_absurd_window_sizes_end_in_the_creation_failure_box(self):
+        for width, height in [(0, 600), (-640, 480), (100000, 600), (800, 0)]:
+            with self.subTest(width=width, height=height):
+                with Game(harness.game_dir(), ini=settings(iScreenWidth=width, iScreenHeight=height)) as game:
+                    game.start(wait_window=False)
+                    box = game.wait_window("ERROR", 20)
+                    game.focus(box)
+                    game.key("Return")
+                    self.assertEqual(game.wait_exit(10), 1)
+
+    def test_no_display_at_all_exits_with_1(self):
+        game_dir = harness.game_dir()
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        with Game(game_dir) as game:
+            result = subprocess.run(["./kaldrex"], cwd=game.workdir, env=env, capture_output=True,
+                                    text=True, timeout=30)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("ERROR: Window Creation Error.", result.stderr)
+
+
+if __name__ == "__main__":
+    harness.main()
