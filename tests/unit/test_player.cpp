@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "app/Settings.h"
 #include "enemies/ParticleEmitter.h"
+#include "player/Bullet.h"
 #include "player/HomingGun.h"
 #include "player/PlasmaGun.h"
 #include "player/Player.h"
@@ -375,4 +377,34 @@ TEST_F(PlayerTest, ADestroyedShipExplodesOnEveryFrame)
         EXPECT_EQ(explosions.size() - before, scrapes ? 2u : 1u) << "frame " << frame;
         EXPECT_TRUE(ship->dead) << "nothing brings it back";
     }
+}
+
+TEST_F(PlayerTest, FullArsenalInTheWorldKeepsABoundedFiniteSwarmOfShots)
+{
+    SceneManager& world = SceneManager::Instance();
+    Player& p = *world.GetPlayer();
+    const float hull = p.hull, shield = p.shield;
+    p.hull = p.shield = 1e9f;
+    p.position = Point(-15, 3, 0);
+    for (int gun = 0; gun < 3; ++gun) p.SetGunLevel(gun, 15);
+    Settings::Instance().bAutofire = true;
+
+    size_t most = 0;
+    for (int frame = 0; frame < 600; ++frame) {   // ten seconds
+        world.Update(16.7f);
+        most = std::max(most, world.playerShots.size());
+    }
+    // Every shot expires: at most one lifetime's worth of volleys is ever in flight.
+    const size_t bound = 9 * (2500 / 750 + 1) + 7 * (2500 / 50 + 1) + (4000 / 375 + 1);
+    EXPECT_LE(most, bound);
+    EXPECT_GT(world.playerShots.size(), 300u);
+    for (auto& shot : world.playerShots) {
+        ASSERT_TRUE(std::isfinite(shot->position.x) && std::isfinite(shot->position.y));
+        ASSERT_TRUE(std::isfinite(shot->velocity.x) && std::isfinite(shot->velocity.y));
+    }
+
+    for (int gun = 0; gun < 3; ++gun) p.SetGunLevel(gun, 0);
+    p.hull = hull;
+    p.shield = shield;
+    p.dead = false;
 }
