@@ -1,0 +1,100 @@
+"""Reads the game's bitmap-font text back out of a screenshot.
+
+Each character cell of the 640 by 480 text grid is compared with the glyphs of res/img/font.tga: the
+pixels that look like the font's ink (pale blue for the normal set, orange for the highlighted one)
+form a mask, and the glyph whose own ink mask overlaps it best wins.
+"""
+
+import os
+
+from PIL import Image
+
+CELL_W, CELL_H = 16, 24   # one glyph on the grid
+
+
+def is_ink(pixel, highlighted):
+    r, g, b = pixel[:3]
+    if highlighted:
+        return r > 150 and r > b + 60
+    return min(r, g, b) > 150 and b >= r
+
+
+class FontReader:
+    def __init__(self, game_dir, brightness=1.0):
+        """brightness: how much the lighting dims the text (the menu at start-up draws lit quads)."""
+        self.font = Image.open(os.path.join(game_dir, "res", "img", "font.tga")).convert("RGBA")
+        self.brightness = brightness
+        self.templates = {}
+
+    def _template(self, char, highlighted, size):
+        key = (char, highlighted, size)
+        if key not in self.templates:
+            g = ord(char) - 32 + (128 if highlighted else 0)
+            fw, fh = self.font.size
+            cw, ch = fw // 16, fh // 16
+            cell = self.font.crop(((g % 16) * cw, (g // 16) * ch, (g % 16 + 1) * cw, (g // 16 + 1) * ch))
+            cell = cell.resize(size, Image.BILINEAR)
+            mask = set()
+            for y in range(size[1]):
+                for x in range(size[0]):
+                    r, gg, b, a = cell.getpixel((x, y))
+                    k = self.brightness * a / 255.0
+                    if a > 128 and is_ink((r * k, gg * k, b * k), highlighted):
+                        mask.add((x, y))
+            self.templates[key] = mask
+        return self.templates[key]
+
+    @staticmethod
+    def _cell_box(image, gx, gy):
+        w, h = image.size
+        sx, sy = w / 640.0, h / 480.0
+        return (round(gx * sx), round(h - (gy + CELL_H) * sy), round((gx + CELL_W) * sx), round(h - gy * sy))
+
+    def _ink(self, image, box, highlighted, dx=0, dy=0):
+        l, t, r, b = box
+        mask = set()
+        for y in range(t, b):
+            for x in range(l, r):
+                px, py = x + dx, y + dy
+                if 0 <= px < image.size[0] and 0 <= py < image.size[1] and is_ink(image.getpixel((px, py)), highlighted):
+                    mask.add((x - l, y - t))
+        return mask
+
+    def score(self, image, gx, gy, char, highlighted):
+        """Best overlap (intersection over union, 0 to 1) of char's glyph with the cell at (gx, gy)."""
+        box = self._cell_box(image, gx, gy)
+        size = (box[2] - box[0], box[3] - box[1])
+        template = self._template(char, highlighted, size)
+        best = 0.0
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                ink = self._ink(image, box, highlighted, dx, dy)
+                union = len(ink | template)
+                if union:
+                    best = max(best, len(ink & template) / union)
+                elif char == " ":
+                    best = 1.0
+        return best
+
+    def read_char(self, image, gx, gy, highlighted, candidates):
+        scores = {c: self.score(image, gx, gy, c, highlighted) for c in candidates}
+        best = max(scores, key=scores.get)
+        return best, scores[best]
+
+    def read(self, image, gx, gy, highlighted=False, candidates="0123456789", limit=8, minimum=0.45):
+        """The text at (gx, gy), left-aligned, one cell after the other until a cell holds no glyph."""
+        text = ""
+        for i in range(limit):
+            char, value = self.read_char(image, gx + i * CELL_W, gy, highlighted, candidates)
+            if value < minimum:
+                break
+            text += char
+        return text
+
+    def matches(self, image, gx, gy, text, highlighted=False, centred=False, minimum=0.45):
+        """Mean glyph overlap of text as Print would place it; a fair match is above about 0.5."""
+        if centred:
+            gx = gx + 320 - (len(text) * CELL_W) // 2
+        values = [self.score(image, gx + i * CELL_W, gy, c, highlighted)
+                  for i, c in enumerate(text) if c != " "]
+        return sum(values) / max(1, len(values))
