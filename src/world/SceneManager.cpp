@@ -127,9 +127,35 @@ void SceneManager::Update(float elapsedMs)
     player->Update(elapsedMs, camera.scroll >= levelLength - 256);
 }
 
+// The hit test walks every shot for every craft in view. The shots' centres and radii are read once
+// per frame into flat arrays kept in step with playerShots (nothing moves them during this step).
+struct ShotCache {
+    std::vector<float> x, y, radius;
+    void Fill(const std::vector<std::unique_ptr<Bullet>>& shots)
+    {
+        x.clear();
+        y.clear();
+        radius.clear();
+        for (const auto& shot : shots) {
+            x.push_back(shot->position.x);
+            y.push_back(shot->position.y);
+            radius.push_back(std::trunc(shot->halfSize));
+        }
+    }
+    void Erase(size_t i)
+    {
+        x.erase(x.begin() + i);
+        y.erase(y.begin() + i);
+        radius.erase(radius.begin() + i);
+    }
+};
+
 void SceneManager::UpdateEnemies(float elapsedMs)
 {
     const Camera& camera = Camera::Instance();
+    static ShotCache cache;
+    cache.Fill(playerShots);
+
     for (size_t i = 0; i < enemies.size();) {
         Enemy* enemy = enemies[i].get();
         const float s = enemy->GetSize();
@@ -141,14 +167,14 @@ void SceneManager::UpdateEnemies(float elapsedMs)
         // Only what the camera sees is woken up and can be hit; a hit spends the shot at once.
         if (camera.IsSphereVisible(ix, iy, 0.0f, s)) {
             enemy->activated = true;
-            for (size_t j = 0; j < playerShots.size();) {
-                const Bullet* shot = playerShots[j].get();
-                const float dx = shot->position.x - x;
-                const float dy = shot->position.y - y;
-                const float h = std::trunc(shot->halfSize);
-                if (dx * dx + dy * dy <= (s + h) * 1.5) {
-                    enemy->hitPoints -= shot->damage;
+            if (cache.x.size() != playerShots.size()) cache.Fill(playerShots);
+            for (size_t j = 0; j < cache.x.size();) {
+                const float dx = cache.x[j] - x;
+                const float dy = cache.y[j] - y;
+                if (dx * dx + dy * dy <= (s + cache.radius[j]) * 1.5) {
+                    enemy->hitPoints -= playerShots[j]->damage;
                     playerShots.erase(playerShots.begin() + j);
+                    cache.Erase(j);
                 } else {
                     ++j;
                 }
