@@ -1,14 +1,55 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs the whole test suite.
+# Sets up the machine, builds, and runs the whole test suite three ways:
+#   1. the normal build: unit, OpenGL and end-to-end tests;
+#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. every fuzzing harness for a short run on its seed corpus (clang's libFuzzer).
 # Without a display the suite runs under xvfb-run; the end-to-end tests start Xvfb servers of their own.
+# KALDREX_PHASES picks phases (default "normal sanitize fuzz").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-build="${BUILD_DIR:-$root/build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
-cd "$build"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
-fi
-exec ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+phases="${KALDREX_PHASES:-normal sanitize fuzz}"
+status=0
+
+run_ctest() {
+  local build="$1"; shift
+  if [ -z "${DISPLAY:-}" ]; then
+    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@")
+  else
+    (cd "$build" && ctest --output-on-failure -j "$jobs" "$@")
+  fi
+}
+
+for phase in $phases; do
+  echo "=== $phase"
+  case "$phase" in
+  normal)
+    "$root/scripts/build.sh"
+    run_ctest "${BUILD_DIR:-$root/build}" ${CTEST_ARGS:-} || status=1
+    ;;
+  sanitize)
+    BUILD_DIR="$root/build-sanitize" CMAKE_ARGS="-DKALDREX_SANITIZE=ON -DKALDREX_BENCH=OFF" "$root/scripts/build.sh"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$root/tests/sanitizer.supp:print_suppressions=0"
+    run_ctest "$root/build-sanitize" ${CTEST_ARGS:-} || status=1
+    unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    ;;
+  fuzz)
+    build="$root/build-fuzz"
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+      CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDREX_FUZZ=ON -DKALDREX_BENCH=OFF
+    fi
+    cmake --build "$build" -j "$jobs"
+    export LSAN_OPTIONS="suppressions=$root/tests/sanitizer.supp:print_suppressions=0"
+    run_ctest "$build" -L fuzz || status=1
+    unset LSAN_OPTIONS
+    ;;
+  *)
+    echo "unknown phase $phase" >&2
+    status=1
+    ;;
+  esac
+done
+exit $status
