@@ -1,9 +1,218 @@
 #include "render/EffectManager.h"
 
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <new>
+
+#include "app/Kaldrex.h"
+#include "app/LogManager.h"
+
 const int kBloomWidth = 400;
 const int kBloomHeight = 300;
 
-EffectManager& EffectManager::Instance() { static EffectManager e; return e; }
-void EffectManager::Init() {}
-void EffectManager::Apply(int, int, float) {}
-std::unique_ptr<char[]> EffectManager::ReadTextFile(const char*) { return nullptr; }
+EffectManager& EffectManager::Instance()
+{
+    static EffectManager effects;
+    return effects;
+}
+
+namespace {
+
+// A missing or empty file leaves its shader without source: it fails to compile and its info log says so.
+void SourceFromFile(GLhandleARB shader, const char* path)
+{
+    std::unique_ptr<char[]> text = EffectManager::ReadTextFile(path);
+    if (!text) return;
+    const GLcharARB* source = text.get();
+    glShaderSourceARB(shader, 1, &source, nullptr);
+}
+
+void LinkAndReport(GLhandleARB program, GLhandleARB vertex, GLhandleARB fragment, const char* name)
+{
+    glAttachObjectARB(program, vertex);
+    glAttachObjectARB(program, fragment);
+    glLinkProgramARB(program);
+    char info[1024];
+    info[0] = '\0';
+    GLsizei length = 0;
+    glGetInfoLogARB(program, sizeof(info), &length, info);
+    info[sizeof(info) - 1] = '\0';
+    LOG(INFO, "Shader: %s, GLSL Info: %s", name, info);
+}
+
+void SetInt(GLhandleARB program, const char* name, int value)
+{
+    glUniform1iARB(glGetUniformLocationARB(program, name), value);
+}
+
+void SetFloat(GLhandleARB program, const char* name, float value)
+{
+    glUniform1fARB(glGetUniformLocationARB(program, name), value);
+}
+
+void BindClamped(unsigned int texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The whole frame (or the reduced picture) drawn upright into the corner at the top left.
+void DrawCornerQuad()
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, float(kBloomHeight));
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(float(kBloomWidth), float(kBloomHeight));
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(float(kBloomWidth), 0.0f);
+    glEnd();
+}
+
+}  // namespace
+
+void EffectManager::Init()
+{
+    if (!bShadersActive) {
+        LOG(INFO, "Shaders not supported or turned off");
+        return;
+    }
+    LOG(INFO, "Shaders supported and turned on");
+
+    blurXVertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    blurXFragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+    blurYVertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    blurYFragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+    brightVertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    brightFragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+    composeVertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
+    composeFragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+
+    SourceFromFile(blurXVertexShader, "res/shaders/blurx.vert");
+    SourceFromFile(blurXFragmentShader, "res/shaders/blurx.frag");
+    SourceFromFile(blurYVertexShader, "res/shaders/blury.vert");
+    SourceFromFile(blurYFragmentShader, "res/shaders/blury.frag");
+    SourceFromFile(brightVertexShader, "res/shaders/bright.vert");
+    SourceFromFile(brightFragmentShader, "res/shaders/bright.frag");
+    SourceFromFile(composeVertexShader, "res/shaders/compose.vert");
+    SourceFromFile(composeFragmentShader, "res/shaders/compose.frag");
+
+    const unsigned int shaders[8] = {blurXVertexShader, blurXFragmentShader, blurYVertexShader,
+                                     blurYFragmentShader, brightVertexShader, brightFragmentShader,
+                                     composeVertexShader, composeFragmentShader};
+    for (unsigned int shader : shaders) glCompileShaderARB(shader);
+
+    blurXProgram = glCreateProgramObjectARB();
+    blurYProgram = glCreateProgramObjectARB();
+    brightProgram = glCreateProgramObjectARB();
+    composeProgram = glCreateProgramObjectARB();
+
+    LinkAndReport(brightProgram, brightVertexShader, brightFragmentShader, "Bright");
+    LinkAndReport(blurXProgram, blurXVertexShader, blurXFragmentShader, "BlurX");
+    LinkAndReport(blurYProgram, blurYVertexShader, blurYFragmentShader, "BlurY");
+    LinkAndReport(composeProgram, composeVertexShader, composeFragmentShader, "Compose");
+}
+
+void EffectManager::Apply(int width, int height, float stage)
+{
+    // The scratch corner must fit inside the window; in a smaller one the frame stays as drawn.
+    if (width < kBloomWidth || height < kBloomHeight) return;
+    const int cornerY = height - kBloomHeight;
+
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, width, height, 0);
+
+    glUseProgramObjectARB(brightProgram);
+    SetInt(brightProgram, "source_tex", 0);
+    SetFloat(brightProgram, "width", float(kBloomWidth));
+    SetFloat(brightProgram, "height", float(kBloomHeight));
+    glEnable(GL_TEXTURE_2D);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    BindClamped(sceneTexture);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, double(width), double(height), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    DrawCornerQuad();
+
+    glBindTexture(GL_TEXTURE_2D, bloomTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, cornerY, kBloomWidth, kBloomHeight, 0);
+
+    glUseProgramObjectARB(blurXProgram);
+    SetInt(blurXProgram, "source_tex", 0);
+    SetFloat(blurXProgram, "width", float(kBloomWidth));
+    glEnable(GL_TEXTURE_2D);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    BindClamped(bloomTexture);
+    DrawCornerQuad();
+    glBindTexture(GL_TEXTURE_2D, bloomTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, cornerY, kBloomWidth, kBloomHeight, 0);
+
+    glUseProgramObjectARB(blurYProgram);
+    SetInt(blurYProgram, "source_tex", 0);
+    SetFloat(blurYProgram, "height", float(kBloomHeight));
+    glEnable(GL_TEXTURE_2D);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, bloomTexture);
+    DrawCornerQuad();
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, cornerY, kBloomWidth, kBloomHeight, 0);
+
+    glUseProgramObjectARB(composeProgram);
+    SetInt(composeProgram, "source_tex", 1);
+    SetInt(composeProgram, "bloom_tex", 0);
+    SetFloat(composeProgram, "stage", stage);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    BindClamped(bloomTexture);
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glEnable(GL_TEXTURE_2D);
+    BindClamped(sceneTexture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, float(height));
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(float(width), float(height));
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(float(width), 0.0f);
+    glEnd();
+
+    glUseProgramObjectARB(0);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// Far beyond any shader source.
+static const long kMaxTextLength = 64L << 20;
+
+std::unique_ptr<char[]> EffectManager::ReadTextFile(const char* path)
+{
+    if (!path) return nullptr;
+    std::FILE* file = std::fopen(path, "r");
+    if (!file) return nullptr;
+
+    std::unique_ptr<char[]> text;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    // A directory opens too and may report an absurd length; no text is that long.
+    if (length > 0 && length <= kMaxTextLength && std::fseek(file, 0, SEEK_SET) == 0) {
+        text.reset(new (std::nothrow) char[size_t(length) + 1]);
+        if (text) {
+            const size_t got = std::fread(text.get(), 1, size_t(length), file);
+            text[got] = '\0';
+        }
+    }
+    std::fclose(file);
+    return text;
+}

@@ -1,4 +1,87 @@
 // The world's drawing: terrain sections in view, the background layer, shots, enemies, explosions, ship.
-#include "world/SceneManager.h"
+#include <GL/glew.h>
 
-void SceneManager::Draw() {}
+#include "app/Kaldrex.h"
+#include "enemies/Enemy.h"
+#include "enemies/Explosion.h"
+#include "player/Bullet.h"
+#include "player/Player.h"
+#include "render/Camera.h"
+#include "world/SceneManager.h"
+#include "world/SceneSection.h"
+
+static void SetTerrainArrays(bool enable)
+{
+    const auto set = enable ? glEnableClientState : glDisableClientState;
+    set(GL_VERTEX_ARRAY);
+    set(GL_NORMAL_ARRAY);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    set(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    set(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+void SceneManager::Draw()
+{
+    const Camera& camera = Camera::Instance();
+
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    SetTerrainArrays(true);
+    if (bShadersActive) {
+        glUseProgramObjectARB(terrainProgram);
+        if (terrainProgram) {
+            glUniform1iARB(glGetUniformLocationARB(terrainProgram, "texture1"), 0);
+            glUniform1iARB(glGetUniformLocationARB(terrainProgram, "texture2"), 1);
+        }
+    }
+
+    // Sections the camera has left are released once their mesh lives on the GPU; one that has not been
+    // uploaded yet lies ahead and stays.
+    SceneSection** link = &sections;
+    while (SceneSection* section = *link) {
+        if (camera.IsBoxVisible(section->GetBoundsMin(), section->GetBoundsMax())) {
+            section->Draw();
+            link = &section->next;
+        } else if (section->IsUploaded()) {
+            *link = section->next;
+            delete section;
+        } else {
+            link = &section->next;
+        }
+    }
+
+    if (bShadersActive) glUseProgramObjectARB(0);
+    SetTerrainArrays(false);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+
+    // The water and mist far below follow the camera and drift against the ship by a quarter of its
+    // movement; the ground hides them wherever it lies above z = -45.
+    const float px = player ? player->position.x : 0.0f;
+    const float py = player ? player->position.y : 0.0f;
+    const float scroll = camera.scroll;
+    glPushMatrix();
+    glTranslatef(-66.0f - 0.25f * px, (scroll - 64.0f) - 0.25f * (py - scroll), 0.0f);
+    glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, -45.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(138.0f, 0.0f, -45.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(138.0f, float(backgroundLength), -45.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(0.0f, float(backgroundLength), -45.0f);
+    glEnd();
+    glPopMatrix();
+
+    for (size_t i = 0; i < playerShots.size(); ++i) playerShots[i]->Draw();
+    for (size_t i = 0; i < enemyShots.size(); ++i) enemyShots[i]->Draw();
+    for (size_t i = 0; i < enemies.size(); ++i) enemies[i]->Draw();
+    for (size_t i = 0; i < explosions.size(); ++i) explosions[i]->Draw();
+    if (player) player->Draw();
+}

@@ -1,9 +1,162 @@
 #include "world/SceneSection.h"
 
-SceneSection::SceneSection(const float*, int, unsigned int, int, int, int, int, unsigned int) {}
-SceneSection::~SceneSection() {}
-bool SceneSection::Contains(float, float) const { return false; }
-float SceneSection::GetHeight(int, int) const { return 0.0f; }
-Point SceneSection::ComputeNormal(int, int) const { return Point(0, 1, 0); }
-void SceneSection::UploadBuffers() {}
-void SceneSection::Draw() {}
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Kaldrex.h"
+
+// The six corners of a quad, two triangles facing the camera: (0,0 1,0 0,1) and (1,0 1,1 0,1).
+static const int kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+
+SceneSection::SceneSection(const float* samples, int sampleCount, unsigned int groundTexture_, int originX_,
+                           int originY_, int columns_, int rows_, unsigned int detailTexture_)
+    : groundTexture(groundTexture_), detailTexture(detailTexture_), originX(originX_), originY(originY_),
+      columns(std::max(columns_, 0)), rows(std::max(rows_, 0))
+{
+    // The grid always has columns x rows samples; a shorter copy leaves the rest at height 0 and a
+    // longer one is cut, so no look-up ever leaves the array.
+    const int gridSize = columns * rows;
+    heights = new float[gridSize > 0 ? gridSize : 1]();
+    if (samples && sampleCount > 0) std::copy(samples, samples + std::min(sampleCount, gridSize), heights);
+
+    boundsMin = Point(float(originX - columns / 2), float(originY - rows / 2), 100.0f);
+    boundsMax = Point(float(originX + columns / 2), float(originY + rows / 2), -100.0f);
+
+    vertexCount = columns > 1 && rows > 1 ? (columns - 1) * (rows - 1) * 6 : 0;
+    positions = new float[size_t(vertexCount) * 3 + 1];
+    normals = new float[size_t(vertexCount) * 3 + 1];
+    groundTexCoords = new float[size_t(vertexCount) * 2 + 1];
+    detailTexCoords = new float[size_t(vertexCount) * 2 + 1];
+
+    float* p = positions;
+    float* n = normals;
+    float* g = groundTexCoords;
+    float* d = detailTexCoords;
+    for (int j = 0; j + 1 < rows; ++j) {
+        for (int i = 0; i + 1 < columns; ++i) {
+            for (const int* corner : kCorners) {
+                const int di = corner[0], dj = corner[1];
+                const int gx = i + di + originX;
+                const int gy = j + dj + originY;
+                const float z = GetHeight(gx, gy);
+                *p++ = float(i + di - columns / 2 + originX);
+                *p++ = float(j + dj - rows / 2 + originY);
+                *p++ = z;
+                boundsMin.z = std::min(boundsMin.z, z);
+                boundsMax.z = std::max(boundsMax.z, z);
+
+                const Point normal = ComputeNormal(gx, gy);
+                *n++ = normal.x;
+                *n++ = normal.y;
+                *n++ = normal.z;
+
+                *g++ = float(i + di) / float(columns);
+                *g++ = float(j + dj + 1) / float(rows);
+                *d++ = float(i + di) / 20.0f;
+                *d++ = float(j + dj) / 20.0f;
+            }
+        }
+    }
+}
+
+SceneSection::~SceneSection()
+{
+    delete[] heights;
+    delete[] positions;
+    delete[] normals;
+    delete[] groundTexCoords;
+    delete[] detailTexCoords;
+    if (!pendingUpload && glDeleteBuffersARB) glDeleteBuffersARB(4, buffers);
+    glDeleteTextures(1, &groundTexture);
+}
+
+bool SceneSection::Contains(float x, float y) const
+{
+    return float(originX) <= x && x <= float(originX + columns - 1) && float(originY) <= y &&
+           y <= float(originY + rows - 1);
+}
+
+float SceneSection::GetHeight(int x, int y) const
+{
+    if (x < originX || x > originX + columns - 1 || y < originY || y > originY + rows - 1) return 0.0f;
+    const double sample = heights[size_t(y - originY) * columns + (x - originX)];
+    return float(sample / 3.0 - 65.0);
+}
+
+// The upward component stands second; the fixed-function lighting of the terrain was tuned to it.
+Point SceneSection::ComputeNormal(int x, int y) const
+{
+    const float h0 = std::trunc(GetHeight(x, y));
+    const float dx = GetHeight(x + 1, y) - h0;
+    const float dy = GetHeight(x, y + 1) - h0;
+    const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
+    return Point(-dx / length, 1.0f / length, -dy / length);
+}
+
+void SceneSection::UploadBuffers()
+{
+    glGenBuffersARB(4, buffers);
+    float* const arrays[4] = {positions, normals, groundTexCoords, detailTexCoords};
+    const int floatsPerVertex[4] = {3, 3, 2, 2};
+    for (int k = 0; k < 4; ++k) {
+        glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[k]);
+        glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(vertexCount) * floatsPerVertex[k] * 4, arrays[k],
+                        GL_STATIC_DRAW_ARB);
+    }
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+
+    delete[] positions;
+    delete[] normals;
+    delete[] groundTexCoords;
+    delete[] detailTexCoords;
+    positions = normals = groundTexCoords = detailTexCoords = nullptr;
+}
+
+void SceneSection::Draw()
+{
+    // With buffers the pointers are offsets into them; without, addresses of the arrays.
+    const GLvoid* groundSource = groundTexCoords;
+    const GLvoid* detailSource = detailTexCoords;
+    const GLvoid* positionSource = positions;
+    const GLvoid* normalSource = normals;
+    if (bVBOsActive) {
+        if (pendingUpload) {
+            UploadBuffers();
+            pendingUpload = false;
+        }
+        groundSource = detailSource = positionSource = normalSource = nullptr;
+    }
+
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, groundTexture);
+    if (bVBOsActive) glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[2]);
+    glTexCoordPointer(2, GL_FLOAT, 0, groundSource);
+
+    // The detail grain is grey around the middle: doubled, it darkens and brightens the ground evenly.
+    glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, 2);
+    glBindTexture(GL_TEXTURE_2D, detailTexture);
+    if (bVBOsActive) glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[3]);
+    glTexCoordPointer(2, GL_FLOAT, 0, detailSource);
+
+    if (bVBOsActive) glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[0]);
+    glVertexPointer(3, GL_FLOAT, 0, positionSource);
+    if (bVBOsActive) glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[1]);
+    glNormalPointer(GL_FLOAT, 0, normalSource);
+
+    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+
+    // No buffer stays bound: whatever draws client arrays next must not read them as offsets.
+    if (bVBOsActive) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    glDisable(GL_TEXTURE_2D);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glDisable(GL_TEXTURE_2D);
+}

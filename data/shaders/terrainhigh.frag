@@ -1,0 +1,44 @@
+#version 110
+// High quality: the medium lighting per pixel with the detail grain as fine relief, a specular
+// glint from the ship's lights and depth fog that sinks the valleys into the deep water colour.
+uniform sampler2D texture1;
+uniform sampler2D texture2;
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+
+const vec3 fogColour = vec3(0.03, 0.14, 0.21);
+const float detailTexel = 1.0 / 256.0;
+
+void main()
+{
+    vec2 dt = gl_TexCoord[1].st;
+    float d0 = texture2D(texture2, dt).r;
+    float du = texture2D(texture2, dt + vec2(detailTexel, 0.0)).r - d0;
+    float dv = texture2D(texture2, dt + vec2(0.0, detailTexel)).r - d0;
+    vec3 ground = texture2D(texture1, gl_TexCoord[0].st).rgb * d0 * 2.0;
+
+    // Grain relief along the ground's own x and y.
+    vec3 n = normalize(eyeNormal);
+    vec3 tangent = gl_NormalMatrix * vec3(1.0, 0.0, 0.0);
+    vec3 bitangent = gl_NormalMatrix * vec3(0.0, 1.0, 0.0);
+    n = normalize(n - (tangent * du + bitangent * dv) * 3.0);
+
+    vec3 skyDirection = normalize(gl_NormalMatrix * vec3(-0.35, 0.45, 0.82));
+    float sky = dot(n, skyDirection) * 0.5 + 0.5;
+    vec3 ambient = mix(vec3(0.12, 0.17, 0.24), vec3(0.62, 0.69, 0.76), sky * sky);
+    ambient += gl_LightSource[0].ambient.rgb * 0.10;
+
+    vec3 toLight = gl_LightSource[1].position.xyz - eyePosition;
+    float distance = length(toLight);
+    vec3 l = toLight / distance;
+    float pool = 1.0 / (1.0 + distance * distance * 0.0003);
+    float diffuse = max(dot(n, l), 0.0) * pool;
+    vec3 shipLight = (gl_LightSource[1].diffuse.rgb * 0.85 + gl_LightSource[0].diffuse.rgb * 0.15) * diffuse;
+
+    vec3 halfway = normalize(l + normalize(-eyePosition));
+    float glint = pow(max(dot(n, halfway), 0.0), 28.0) * pool * 0.45;
+
+    vec3 colour = ground * (ambient + shipLight) + gl_LightSource[1].diffuse.rgb * glint;
+    float fog = smoothstep(64.0, 118.0, -eyePosition.z) * 0.75;
+    gl_FragColor = vec4(mix(colour, fogColour, fog), 1.0);
+}
