@@ -20,14 +20,14 @@ def is_ink(pixel, highlighted):
 
 
 class FontReader:
-    def __init__(self, game_dir, brightness=1.0):
-        """brightness: how much the lighting dims the text (the menu at start-up draws lit quads)."""
+    def __init__(self, game_dir, brightness=(1.0, 0.84)):
+        """brightness: the shades the text may be drawn in (lit quads come out a little dimmer)."""
         self.font = Image.open(os.path.join(game_dir, "res", "img", "font.tga")).convert("RGBA")
-        self.brightness = brightness
+        self.brightness = brightness if isinstance(brightness, tuple) else (brightness,)
         self.templates = {}
 
-    def _template(self, char, highlighted, size):
-        key = (char, highlighted, size)
+    def _template(self, char, highlighted, size, brightness):
+        key = (char, highlighted, size, brightness)
         if key not in self.templates:
             g = ord(char) - 32 + (128 if highlighted else 0)
             fw, fh = self.font.size
@@ -38,7 +38,7 @@ class FontReader:
             for y in range(size[1]):
                 for x in range(size[0]):
                     r, gg, b, a = cell.getpixel((x, y))
-                    k = self.brightness * a / 255.0
+                    k = brightness * a / 255.0
                     if a > 128 and is_ink((r * k, gg * k, b * k), highlighted):
                         mask.add((x, y))
             self.templates[key] = mask
@@ -64,16 +64,17 @@ class FontReader:
         """Best overlap (intersection over union, 0 to 1) of char's glyph with the cell at (gx, gy)."""
         box = self._cell_box(image, gx, gy)
         size = (box[2] - box[0], box[3] - box[1])
-        template = self._template(char, highlighted, size)
+        templates = [self._template(char, highlighted, size, b) for b in self.brightness]
         best = 0.0
         for dx in (-1, 0, 1):
             for dy in (-1, 0, 1):
                 ink = self._ink(image, box, highlighted, dx, dy)
-                union = len(ink | template)
-                if union:
-                    best = max(best, len(ink & template) / union)
-                elif char == " ":
-                    best = 1.0
+                for template in templates:
+                    union = len(ink | template)
+                    if union:
+                        best = max(best, len(ink & template) / union)
+                    elif char == " ":
+                        best = 1.0
         return best
 
     def read_char(self, image, gx, gy, highlighted, candidates):

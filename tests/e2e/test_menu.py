@@ -7,9 +7,6 @@ import harness
 from fontreader import FontReader
 from harness import Game
 
-# The renderer's start-up lighting dims the menu's quads and text a little.
-MENU_BRIGHTNESS = 0.84
-
 DEFAULTS = [
     ("iScreenWidth", 800), ("iScreenHeight", 600), ("iShaderQuality", 1), ("iDifficulty", 1),
     ("bFullscreen", 0), ("bShaders", 1), ("bBloom", 1), ("bMusic", 1), ("bVBOs", 1), ("bAutofire", 0),
@@ -43,7 +40,7 @@ def pale(p):
 
 class MenuCase(unittest.TestCase):
     def setUp(self):
-        self.reader = FontReader(harness.game_dir(), MENU_BRIGHTNESS)
+        self.reader = FontReader(harness.game_dir())
 
     def wait_text(self, game, name, x, y, text, highlighted, centred=True, timeout=15):
         """Screenshots until text shows at (x, y); returns the picture."""
