@@ -71,7 +71,9 @@ void Camera::Kick() { eyeShift.z = 10.0f; }
 bool Camera::IsSphereVisible(float x, float y, float z, float radius) const
 {
     for (const float* p : planes) {
-        if (p[0] * x + p[1] * y + p[2] * z + p[3] <= -radius) return false;
+        const float s = p[0] * x + p[1] * y + p[2] * z + p[3];
+        // Touching a plane from outside is outside, but a bare point lying on it is still seen.
+        if (s <= -radius && !(s == 0.0f && radius == 0.0f)) return false;
     }
     return true;
 }
