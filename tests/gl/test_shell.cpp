@@ -2,9 +2,11 @@
 #include "GlTest.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -65,7 +67,9 @@ void DrainMessages()
     }
 }
 
-// Keeps the runner's GL state and the shell's globals as they were, whatever a test changes.
+// Keeps the runner's GL state and the shell's globals as they were, whatever a test changes. Runs
+// in a directory of its own that sees the game's res/, so that the log it reads is its own even
+// while other test processes write theirs beside the game.
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,6 +90,12 @@ protected:
         std::copy(std::begin(keys), std::end(keys), std::begin(savedKeys));
         while (glGetError() != GL_NO_ERROR) {
         }
+        ASSERT_NE(nullptr, getcwd(previousDir, sizeof previousDir));
+        char pattern[] = "/tmp/kaldrex-shell-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        ASSERT_EQ(0, symlink((std::string(previousDir) + "/res").c_str(), (dir + "/res").c_str()));
+        ASSERT_EQ(0, chdir(dir.c_str()));
         LogManager::Instance();   // its first use empties the log, which must not happen mid-test
     }
     void TearDown() override
@@ -104,8 +114,12 @@ protected:
         bShadersActive = savedShaders;
         bVBOsActive = savedVBOs;
         std::copy(std::begin(savedKeys), std::end(savedKeys), std::begin(keys));
+        if (previousDir[0] && chdir(previousDir) != 0) ADD_FAILURE() << "could not return to " << previousDir;
+        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
     }
 
+    char previousDir[4096] = {};
+    std::string dir;
     Settings settings;
     std::unique_ptr<GameStage> stage;
     int savedCounter = 0;
