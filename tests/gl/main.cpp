@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "support/PrivateWorkdir.h"
+
 static SDL_Window* window = nullptr;
 
 namespace gltest {
@@ -30,6 +32,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();   // listing needs no display
+    testsupport::PrivateWorkdir workdir;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no display for the GL tests: %s\n", SDL_GetError());
         return 1;

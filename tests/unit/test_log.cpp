@@ -60,6 +60,7 @@ protected:
                 dup2(devNull, 2);
             }
             setenv(kChildTag, tag, 1);
+            setenv("KALDREX_TEST_KEEP_CWD", "1", 1);
             execl("/proc/self/exe", "kaldrex_unit_tests", "--gtest_filter=LogChildRun.WritesOneLine",
                   static_cast<char*>(nullptr));
             _exit(127);
