@@ -30,11 +30,13 @@ for phase in $phases; do
     ;;
   sanitize)
     BUILD_DIR="$root/build-sanitize" CMAKE_ARGS="-DKALDREX_SANITIZE=ON -DKALDREX_BENCH=OFF" "$root/scripts/build.sh"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$root/tests/sanitizer.supp:print_suppressions=0"
-    run_ctest "$root/build-sanitize" ${CTEST_ARGS:-} || status=1
-    unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    # The game's own code is checked for leaks in the tests without a GL context; the graphics
+    # driver keeps allocations of its own past exit, so the GL and end-to-end runs check all else.
+    ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" run_ctest "$root/build-sanitize" -L unit ${CTEST_ARGS:-} || status=1
+    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" run_ctest "$root/build-sanitize" -LE unit ${CTEST_ARGS:-} || status=1
+    unset UBSAN_OPTIONS LSAN_OPTIONS
     ;;
   fuzz)
     build="$root/build-fuzz"
