@@ -83,7 +83,12 @@ void GameStageShop::DrawScene()
 void GameStageShop::DrawOverlay(int width, int height)
 {
     if (bShadersActive && Settings::Instance().bBloom) EffectManager::Instance().Apply(width, height, 0.0f);
-    if (glActiveTextureARB) glActiveTextureARB(GL_TEXTURE0_ARB);
+    // The bloom leaves the frame's copy bound on the second unit, which would tint every glyph.
+    if (glActiveTextureARB) {
+        glActiveTextureARB(GL_TEXTURE1_ARB);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
 
     // The font's alpha needs blending, and its colours show true only on white.
     glColor3f(1.0f, 1.0f, 1.0f);
