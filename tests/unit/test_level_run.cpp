@@ -192,7 +192,7 @@ protected:
                 if (!untilBossDies) break;
             }
             if (world.scrollSpeed == 0.0f) stoppedFor += kFrame;
-            if (untilBossDies && ((r.bossKilled && stoppedFor > 0) || stoppedFor > 20000)) break;
+            if ((r.bossKilled && stoppedFor > 0) || stoppedFor > 20000) break;
         }
         for (auto& s : seen) r.activated += s.second;
         r.finalScroll = Camera::Instance().scroll;

@@ -143,6 +143,8 @@ protected:
         Camera::Instance().eyeShift = Point(0, 0, 0);
         SetView(-1000, 1000, -1000, 1000);
         SeedRandom(12345);
+        // Gun timers are shared by every craft of a type and outlive levels: start each test at 0.
+        for (auto& gun : w.gunTypes) gun->ringTimer = gun->singleTimer = gun->spreadTimer = 0.0f;
         gunTypeCount = w.gunTypes.size();
         enemyTypeCount = w.enemyTypes.size();
     }
