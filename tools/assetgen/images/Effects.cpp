@@ -36,7 +36,8 @@ Canvas Smoke(int size, uint32_t seed, float wisp)
         float r = Length(p);
         float billow = Fbm(p.x * 2.6f + 4.3f, p.y * 2.6f + 1.9f, seed, 4);
         float fine = Fbm(p.x * 6.0f + 2.1f, p.y * 6.0f + 7.7f, seed + 7, 3);
-        float body = std::exp(-r * r * 3.0f) * (1.0f - SmoothStep(0.62f, 0.97f, r));
+        // Full enough that the puffs of a trail overlap into one stream.
+        float body = std::exp(-r * r * 1.7f) * (1.0f - SmoothStep(0.70f, 0.99f, r));
         float grain = Mix(billow, fine, wisp * 0.6f);
         float contrast = 0.9f + wisp * 0.9f;
         float a = body * (1.0f + (grain - 0.5f) * 2.0f * contrast);

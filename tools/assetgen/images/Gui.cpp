@@ -45,8 +45,8 @@ Canvas Logo(const FontFace& face, int width, int height)
     const float stretch = (2.0f / 5.0f * 4.0f / 3.0f * 4.0f) / (float(width) / float(height));
     const std::string title = "KALDREX";
     const float shear = 0.16f;
-    float emY = float(height) * 0.66f;
-    float emX = emY * 0.58f / stretch;
+    float emY = float(height) * 0.62f;
+    float emX = emY * 0.70f / stretch;
     float spacing = float(width) * 0.008f;
     float textW = face.Measure(title, emX, emY, spacing);
     if (textW > float(width) * 0.9f) {
