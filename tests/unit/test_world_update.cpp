@@ -227,7 +227,9 @@ TEST_F(WorldUpdate, NeighboursExpiringInOneFrameAreBothRemoved)
     ASSERT_EQ(World().playerShots.size(), 2u);
     ASSERT_EQ(World().enemyShots.size(), 2u);
     ASSERT_EQ(World().enemies.size(), 2u);
-    ASSERT_EQ(World().explosions.size(), 2u);
+    // The ship, with no ground below it, adds explosions of its own (size 2) after these.
+    ASSERT_GE(World().explosions.size(), 2u);
+    EXPECT_EQ(ExplosionsOfSize(0.2f), 2);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(World().playerShots[k]->damage, kept[k]);
         EXPECT_EQ(World().enemyShots[k]->damage, kept[k]);
