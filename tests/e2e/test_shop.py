@@ -1,6 +1,7 @@
 """The shop between the menu and the first level: weapon points, buying and selling with the key-repeat rule,
 the firing ship behind the list, and Continue into level 1."""
 
+import struct
 import time
 import unittest
 
@@ -9,6 +10,17 @@ from fontreader import FontReader
 from harness import Game
 
 INI = "bMusic: 0\n"
+SHOT_COLOUR = (0, 0, 255)
+
+
+def solid_tga(colour, size=32):
+    header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<HHBB", size, size, 32, 8)
+    r, g, b = colour
+    return header + bytes([b, g, r, 255]) * (size * size)
+
+
+def shot_pixels(image):
+    return sum(1 for p in image.getdata() if p[2] > 200 and p[0] < 60 and p[1] < 60)
 ITEMS = [("Rocket launcher", 280), ("Plasma gun", 240), ("Homing missiles", 200)]
 
 
@@ -85,18 +97,16 @@ class Shop(unittest.TestCase):
             self.assertEqual(game.wait_exit(10), 0)
 
     def test_the_ship_fires_what_was_bought_and_continue_leads_to_level_1(self):
-        with Game(harness.game_dir(), ini=INI) as game:
+        # Plasma shots in a colour found nowhere else in the scene; no bloom to blur them.
+        res = {"res/img/bullets/plasma.tga": solid_tga(SHOT_COLOUR)}
+        with Game(harness.game_dir(), ini=INI + "bBloom: 0\n", files=res) as game:
             self.enter_shop(game)
-            # Nothing bought: the scene left of the list stands still.
-            scene = (0, 0, 300, 600)
-            quiet = [game.screenshot(f"shop-quiet-{i}") for i in range(2)]
-            still = harness.difference(quiet[0], quiet[1], scene)
+            quiet = [shot_pixels(game.screenshot(f"shop-quiet-{i}")) for i in range(2)]
+            self.assertEqual(max(quiet), 0, "nothing bought, nothing fired")
             self.tap(game, "Down", "Right", "Right", "Right")
             self.wait_numbers(game, "shop-plasma-3", 1, ["4", "0", "3", "0"])
-            time.sleep(0.3)
-            firing = [game.screenshot(f"shop-firing-{i}") for i in range(2)]
-            self.assertGreater(harness.difference(firing[0], firing[1], scene), still + 0.5,
-                               "plasma shots fly in the test scene")
+            firing = [shot_pixels(game.screenshot(f"shop-firing-{i}")) for i in range(2)]
+            self.assertTrue(all(n > 20 for n in firing), f"plasma shots fly in the test scene: {firing}")
 
             self.tap(game, "Up", "Up")
             shot = game.screenshot("shop-continue-selected")

@@ -1,0 +1,194 @@
+"""Level 1 as a player sees it: the status display, the frame-rate read-out, steering and firing, and the
+lost ship with its message and the way back to the menu.
+
+The game runs on a res/ of its own: a plain level file, a solid magenta ship and solid blue plasma shots,
+so that the ship and its shots can be found in the screenshots."""
+
+import struct
+import time
+import unittest
+
+import harness
+from fontreader import FontReader
+from harness import Game
+
+SHIP_COLOUR = (255, 0, 255)
+SHOT_COLOUR = (0, 0, 255)
+# One harmless drone far ahead: the ship is left alone for the length of a test.
+QUIET_LEVEL = "drone\n1\n0\n4000\n1\n"
+# A gunship waiting right on the ship's start: it rams the ship in the first frame.
+RAMMING_LEVEL = "gunship\n1\n0\n0\n1\n" + QUIET_LEVEL
+
+
+def solid_tga(colour, size=32):
+    header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<HHBB", size, size, 32, 8)
+    r, g, b = colour
+    return header + bytes([b, g, r, 255]) * (size * size)
+
+
+def files(level):
+    return {
+        "res/lvl/1/level1.kdx": level,
+        "res/img/ship.tga": solid_tga(SHIP_COLOUR),
+        "res/img/bullets/plasma.tga": solid_tga(SHOT_COLOUR),
+    }
+
+
+def ini_text(**values):
+    base = {"bMusic": 0}
+    base.update(values)
+    return "".join(f"{k}: {v}\n" for k, v in base.items())
+
+
+def is_ship(p):
+    return p[0] > 150 and p[2] > 150 and p[1] < 110
+
+
+def is_shot(p):
+    return p[2] > 200 and p[0] < 60 and p[1] < 60
+
+
+def find(image, test, box=None):
+    """Centroid and count of the pixels that pass test."""
+    box = box or (0, 0) + image.size
+    crop = image.crop(box)
+    w = crop.size[0]
+    xs = ys = n = 0
+    for i, p in enumerate(crop.getdata()):
+        if test(p):
+            xs += i % w
+            ys += i // w
+            n += 1
+    if not n:
+        return None, 0
+    return (box[0] + xs / n, box[1] + ys / n), n
+
+
+class Level(unittest.TestCase):
+    def setUp(self):
+        self.reader = FontReader(harness.game_dir())
+
+    def tap(self, game, *names):
+        game.key(*names, delay=0.3)
+
+    def wait_screen(self, game, name, check, timeout=20):
+        deadline = time.time() + timeout
+        while True:
+            shot = game.screenshot(name)
+            if check(shot):
+                return shot
+            self.assertLess(time.time(), deadline, f"{name} never showed")
+            time.sleep(0.15)
+
+    def enter_level(self, game, plasma=0):
+        """From the main menu through the shop (buying plasma levels) into level 1."""
+        game.start()
+        self.wait_screen(game, "level-menu", lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.7)
+        self.tap(game, "Return")
+        self.wait_screen(game, "level-shop", lambda s: self.reader.read(s, 530, 360) == "7")
+        if plasma:
+            self.tap(game, "Down", *["Right"] * plasma, "Up")
+        self.tap(game, "Up", "Return")
+        game.wait_log(r"New Enemie: - ", timeout=20)
+
+    def status_colours(self, shot):
+        w, h = shot.size
+        hull, _ = harness.region_stats(shot, (w - 149, h - 91, w - 36, h - 72))
+        shield, _ = harness.region_stats(shot, (w - 149, h - 56, w - 36, h - 37))
+        return hull, shield
+
+    def test_status_display_and_frame_rate_read_out(self):
+        with Game(harness.game_dir(), ini=ini_text(), files=files(QUIET_LEVEL)) as game:
+            self.enter_level(game)
+            time.sleep(2.5)   # past the opening fade
+            shot = game.screenshot("level-status")
+            w, h = shot.size
+            hull, shield = self.status_colours(shot)
+            self.assertGreater(hull[0], hull[2] + 60, f"a full red hull bar, mean {hull}")
+            self.assertGreater(shield[2], shield[0] + 60, f"a full blue shield bar, mean {shield}")
+            panel, _ = harness.region_stats(shot, (w - 200, h - 30, w - 10, h - 5))
+            self.assertTrue(20 < sum(panel) / 3 < 120, f"the panel's dark frame at the bottom right, mean {panel}")
+            self.assertLess(self.reader.matches(shot, 520, 455, "fps"), 0.3, "no read-out before Tab")
+            self.assertLess(self.reader.matches(shot, 0, 240, "You are dead!", centred=True), 0.3)
+
+            game.key("Tab")
+            shot = self.wait_screen(game, "level-fps", lambda s: self.reader.matches(s, 520, 455, "fps") > 0.7, 5)
+            fps = self.reader.read(shot, 580, 455)
+            self.assertRegex(fps, r"^[1-9][0-9]*$", "a whole frame rate")
+            # The overlay is drawn unlit: the text reaches the font's full brightness.
+            box = harness.grid_box(shot, 520, 455, 568, 479)
+            self.assertGreater(max(max(p) for p in shot.crop(box).getdata()), 225)
+
+            game.key("Tab")
+            self.wait_screen(game, "level-fps-off", lambda s: self.reader.matches(s, 520, 455, "fps") < 0.3, 5)
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(10), 0)
+
+    def test_ship_steers_with_arrows_and_wasd_and_fires_with_space(self):
+        with Game(harness.game_dir(), ini=ini_text(bBloom=0), files=files(QUIET_LEVEL)) as game:
+            self.enter_level(game, plasma=3)
+            time.sleep(1.0)
+            start, n = find(game.screenshot("level-ship-start"), is_ship)
+            self.assertIsNotNone(start, "the ship is on screen")
+            w, h = game.window_size()
+            self.assertLess(abs(start[0] - w / 2), 40, f"the ship starts in the middle, at {start}")
+
+            moves = [("Left", -1, 0), ("d", 1, 0), ("Right", 1, 0), ("a", -1, 0),
+                     ("Up", 0, -1), ("s", 0, 1), ("Down", 0, 1), ("w", 0, -1)]
+            for key, dx, dy in moves:
+                before, _ = find(game.screenshot(f"level-before-{key}"), is_ship)
+                game.hold(key, 0.4)
+                time.sleep(0.4)   # let the ship coast to rest
+                after, _ = find(game.screenshot(f"level-after-{key}"), is_ship)
+                self.assertIsNotNone(after, f"ship lost after {key}")
+                moved = (after[0] - before[0], after[1] - before[1])
+                main = moved[0] * dx + moved[1] * dy
+                self.assertGreater(main, 25, f"{key} moves the ship the right way: {moved}")
+                self.assertLess(abs(moved[0] * dy) + abs(moved[1] * dx), main / 2, f"{key}: {moved}")
+
+            quiet = [find(game.screenshot(f"level-no-fire-{i}"), is_shot)[1] for i in range(3)]
+            self.assertEqual(max(quiet), 0, "no shots without the fire key or autofire")
+            game.keydown("space")
+            time.sleep(0.5)
+            firing = [find(game.screenshot(f"level-fire-{i}"), is_shot) for i in range(3)]
+            game.keyup("space")
+            self.assertTrue(all(n > 20 for _, n in firing), f"plasma shots while Space is held: {firing}")
+            ship, _ = find(game.screenshot("level-ship-after-fire"), is_ship)
+            self.assertTrue(all(c[1] < ship[1] for c, _ in firing), "the shots fly up the screen, ahead of the ship")
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(10), 0)
+
+    def test_a_lost_ship_shows_the_message_and_the_menu_returns_with_its_tune(self):
+        with Game(harness.game_dir(), ini=ini_text(iDifficulty=2), files=files(RAMMING_LEVEL)) as game:
+            self.enter_level(game)
+            sound_lines = [l for l in game.log().splitlines() if "SoundManager" in l]
+            dead = self.wait_screen(game, "level-dead",
+                                    lambda s: self.reader.matches(s, 0, 240, "You are dead!", centred=True) > 0.7, 10)
+            dead_at = time.time()
+            hull, shield = self.status_colours(dead)
+            self.assertLess(hull[0], hull[2] + 30, f"the hull bar is empty, mean {hull}")
+
+            # Steering does nothing any more.
+            game.hold("Left", 0.3)
+            menu = self.wait_screen(game, "level-back-to-menu",
+                                    lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.7, 10)
+            waited = time.time() - dead_at
+            self.assertTrue(1.5 < waited < 5.0, f"the menu came back {waited:.1f}s after the message")
+            self.assertGreater(self.reader.matches(menu, 0, 0, ".1 Demo"), 0.7)
+
+            after = [l for l in game.log().splitlines() if "SoundManager" in l][len(sound_lines):]
+            source = lambda line: line.split(":")[1].strip()
+            menu_tune_lines = {source(l) for l in sound_lines[:2]}
+            self.assertEqual(len(after), 2, f"one change of music after the death: {after}")
+            self.assertEqual({source(l) for l in after}, menu_tune_lines, "the menu tune is loaded again")
+            self.assertTrue(all(l.endswith("FMod error: No errors") for l in after), after)
+
+            # A new game starts from the top: the shop grants its seven points again.
+            self.tap(game, "Return")
+            self.wait_screen(game, "level-new-game-shop", lambda s: self.reader.read(s, 530, 360) == "7")
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(10), 0)
+
+
+if __name__ == "__main__":
+    harness.main()
