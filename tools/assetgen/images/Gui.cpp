@@ -40,8 +40,8 @@ float Relief(const Mask& h, int x, int y, float strength, float* specular)
 
 Canvas Logo(const FontFace& face, int width, int height)
 {
-    // The menu stretches the logo over a quad 2/5 of the window wide and 1/4 high (about 2.13:1),
-    // a little wider than the picture, so the letters are drawn narrower by that much.
+    // The menu stretches the logo over a quad 2/5 of the window wide and 1/4 high (about 2.13:1 in
+    // a 4:3 window), a little wider than the picture, so the letters are drawn narrower by that much.
     const float stretch = (2.0f / 5.0f * 4.0f / 3.0f * 4.0f) / (float(width) / float(height));
     const std::string title = "KALDREX";
     const float shear = 0.16f;
@@ -141,7 +141,7 @@ Canvas GuiPanel(const FontFace& face)
         if (dOuter > 1.0f) return s;
         // Frame: bevelled metal, lighter toward the top-left edge.
         float bevel = Clamp01(-dOuter / 2.5f);
-        Rgb frame = frameColour * (0.75f + 0.5f * (1.0f - bevel)) + Hex(0x101418) * 0.0f;
+        Rgb frame = frameColour * (0.75f + 0.5f * (1.0f - bevel));
         s.c = frame;
         s.a = Coverage(dOuter, 0.25f);
         if (dInner < 0.5f) {
@@ -193,7 +193,7 @@ Canvas GuiPanel(const FontFace& face)
             Vec2 lamp{230.0f - 9.0f * float(k), 149.0f};
             float d = SdCircle(p, lamp, 2.0f);
             float glow = std::exp(-std::pow(Length(p - lamp) / 3.5f, 2.0f));
-            Rgb col = k == 0 ? Hex(0x40ffd8) : (k == 1 ? Hex(0xffb030) : Hex(0x40ffd8));
+            Rgb col = k == 1 ? Hex(0xffb030) : Hex(0x40ffd8);
             s.c = MixRgb(s.c, col, Clamp01(Coverage(d, 0.25f) + glow * 0.5f));
             s.a = std::max(s.a, Coverage(d, 0.25f));
         }
