@@ -40,5 +40,5 @@ for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/TTF/De
   if [ -f "$f" ]; then font=(-font "$f"); break; fi
 done
 montage "${args[@]}" "${font[@]}" -tile 6x -geometry "${tile}x${tile}+6+6" -background '#0c0f12' -fill '#d0d8e0' \
-  -pointsize 11 "$out"
+  -pointsize "$(( tile / 17 > 9 ? tile / 17 : 9 ))" "$out"
 echo "$out"
