@@ -93,14 +93,14 @@ class Level:
 
 def plan():
     L = Level()
-    # Opening: a few light drones to warm up on.
-    L.row("drone", 60, [-12, 0, 12], 1.0)
-    L.vee("drone", 220, 0, 5, 5, 2.0)
-    L.cross("drone", 400, 4, True, 3.0)
-    L.cross("drone", 470, 4, False, 3.0)
+    # Opening: a few light drones to warm up on, passing quickly.
+    L.row("drone", 60, [-10, 10], 2.5)
+    L.vee("drone", 240, 0, 3, 6, 3.0)
+    L.cross("drone", 420, 3, True, 3.0)
+    L.cross("drone", 520, 3, False, 3.0)
     # Scouts wait at the top and dive.
     L.hover_dive("scout", 650, [-14, 14], 1.5, None)
-    L.row("drone", 760, [-16, -8, 8, 16], 1.5)
+    L.row("drone", 780, [-16, -6, 6, 16], 2.0)
     # Quiet, then a mixed wave.
     L.vee("scout", 980, -6, 3, 6, 2.0)
     L.row("drone", 1040, [-20, -4, 12], 1.0)
