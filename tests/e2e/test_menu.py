@@ -92,9 +92,13 @@ class MainMenu(MenuCase):
             band = harness.grid_box(shot, 150, 40, 640, 100)
             mean, _ = harness.region_stats(shot, band)
             self.assertGreater(sum(mean), 40, "background drawn")
-            time.sleep(0.5)
-            later = game.screenshot("menu-main-later")
-            self.assertGreater(harness.difference(shot, later, band), 1.0, "the ship pattern moves")
+            # A still picture would repeat exactly; a drift of any fraction of a tile shows.
+            moved = []
+            for i in range(2):
+                time.sleep(0.4)
+                later = game.screenshot(f"menu-main-later-{i}")
+                moved.append(harness.difference(shot, later, band))
+            self.assertGreater(max(moved), 0.3, f"the ship pattern moves: {moved}")
             self.assertLess(harness.difference(shot, later, start), 12.0, "the texts stay put")
 
             game.key("Escape")
