@@ -12,7 +12,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core libvorbis-dev libogg-dev
   # tests, benchmarks and fuzzers
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xfonts-base xdotool x11-utils imagemagick python3 python3-pil
+  xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil
 )
 
 missing=()

@@ -41,6 +41,32 @@ class StartAndQuit(unittest.TestCase):
             self.assertIsNone(game.read("Kaldrex.ini"))
 
 
+class TabToggle(unittest.TestCase):
+    """Tab flips the frame-rate read-out once per key-down message, automatic repeats included;
+    the flip reaches the settings file only when the options screen is left with "Back"."""
+
+    def saved_show_fps(self, hold_seconds):
+        with Game(harness.game_dir(), ini=settings(bMusic=0, bShowFPS=0)) as game:
+            game.start()
+            # A slow automatic repeat: the first after 400 ms, then one every 500 ms.
+            subprocess.run(["xset", "-display", game.display, "r", "rate", "400", "2"], check=True)
+            time.sleep(0.5)
+            game.hold("Tab", hold_seconds)
+            time.sleep(0.3)
+            self.assertIn("bShowFPS: 0", game.read("Kaldrex.ini"), "Tab alone saves nothing")
+            game.key("Down", "Return", "Up", "Return", delay=0.35)   # Options, then Back
+            time.sleep(0.5)
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(10), 0)
+            return game.read("Kaldrex.ini")
+
+    def test_each_key_down_toggles_once(self):
+        # Held for 0.15 s: the press alone; 0.65 s: one repeat; 1.15 s: two repeats.
+        for hold, expected in [(0.15, 1), (0.65, 0), (1.15, 1)]:
+            with self.subTest(hold=hold):
+                self.assertIn(f"bShowFPS: {expected}\n", self.saved_show_fps(hold))
+
+
 class FullscreenQuestion(unittest.TestCase):
     """Xvfb has one display mode, so 800 by 600 full screen is refused and the game asks."""
 
