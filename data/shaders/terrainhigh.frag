@@ -21,7 +21,7 @@ void main()
     vec3 n = normalize(eyeNormal);
     vec3 tangent = gl_NormalMatrix * vec3(1.0, 0.0, 0.0);
     vec3 bitangent = gl_NormalMatrix * vec3(0.0, 1.0, 0.0);
-    n = normalize(n - (tangent * du + bitangent * dv) * 3.0);
+    n = normalize(n - (tangent * du + bitangent * dv) * 1.6);
 
     vec3 skyDirection = normalize(gl_NormalMatrix * vec3(-0.35, 0.45, 0.82));
     float sky = dot(n, skyDirection) * 0.5 + 0.5;
