@@ -346,7 +346,7 @@ TEST_F(ShopTest, TheLaterShopGrantsThreePoints)
     EXPECT_EQ(shop.weaponPoints, 3);
 }
 
-TEST_F(ShopTest, TradingRespectsTheKeyRepeatDelay)
+TEST_F(ShopTest, TradingWaitsForTheKeyRepeatDelay)
 {
     GameStageShop shop(true, GameStageShop::FieldsOnly());
     shop.Update(200.0f);
