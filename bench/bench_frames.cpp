@@ -1,0 +1,402 @@
+// Whole frames of the game's scenes in a real window: the menu, the shop with every weapon at 15
+// firing, and level 1 at its start, in its middle and at the boss in its last phase.
+//
+// Each scene is built through the real stages (the menu, then ChangeStage into the shop and on into
+// level 1) and the real world. A frame is the shell's RenderFrame order (clear, LookAt, DrawScene,
+// Update, camera Update, DrawOverlay) driven here with a fixed 16 ms instead of the frame timer, so
+// every run of a scene computes exactly the same frames; the held fire key is routed after the
+// frame as the main loop does. The time of a frame is the steady clock's wall time of that frame,
+// the buffer swap and a glFinish.
+//
+// Only the ship is kept alive (hull, shield and the stage's death clock put back before each
+// update), so a scene stays the fight it is meant to show. The boss scene holds the camera over
+// the boss (scroll speed 0), and the boss is one that takes its hits but is back at 60 hit points
+// at the start of each of its updates, so it stays in its fiercest phase.
+//
+// Usage: bench_frames [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]
+// Run from the game folder (res/ beside it). --dump writes frames 0, N/2 and N-1 of the first run of
+// each scene to DIR as binary PPM files, read from the back buffer before the swap, to compare
+// pictures before and after a change to the drawing.
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Kaldrex.h"
+#include "app/Random.h"
+#include "app/Settings.h"
+#include "enemies/Boss1.h"
+#include "enemies/Enemy.h"
+#include "enemies/Explosion.h"
+#include "enemies/Fragment.h"
+#include "enemies/ParticleEmitter.h"
+#include "player/Bullet.h"
+#include "player/Player.h"
+#include "render/Camera.h"
+#include "stages/GameStage.h"
+#include "stages/GameStageLevel.h"
+#include "stages/GameStageMenu.h"
+#include "world/SceneManager.h"
+#include "world/SceneSection.h"
+
+namespace {
+
+const float kFrameMs = 16.0f;
+const unsigned kSeed = 20261218;
+
+const float kMiddleScroll = 2500.0f;   // the middle of level 1's 5122 rows
+const float kBossScroll = 4885.0f;     // the boss (y 4895) a little above the middle of the view
+const int kBossHitPoints = 60;
+const int kSettleMs = 4000;            // the longest shot lifetime: lists have reached their steady size
+
+enum class SceneKind { Menu, Shop, LevelStart, LevelMiddle, LevelBoss };
+
+struct Scene {
+    const char* name;
+    SceneKind kind;
+    const char* description;
+};
+
+const Scene kScenes[] = {
+    {"menu", SceneKind::Menu, "main menu"},
+    {"shop", SceneKind::Shop, "shop, all weapons 15 firing"},
+    {"level1_start", SceneKind::LevelStart, "level 1 from its first frame, all 15 firing"},
+    {"level1_middle", SceneKind::LevelMiddle, "level 1 around scroll 2500, all 15 firing"},
+    {"level1_boss", SceneKind::LevelBoss, "boss at 60 hit points, all 15 firing"},
+};
+
+struct Options {
+    int runs = 5;
+    int frames = 300;
+    int warmup = 30;
+    std::vector<std::string> only;
+    std::string dumpDir;
+};
+
+// What a frame of the scene holds, counted at the end of a run.
+struct Contents {
+    size_t playerShots = 0, enemyShots = 0, enemies = 0, activeEnemies = 0, explosions = 0, particles = 0,
+           sections = 0;
+    int shipLosses = 0;
+    float scroll = 0.0f;
+};
+
+struct Result {
+    std::vector<double> medians, p95s;
+    Contents contents;
+};
+
+bool IsLevel(SceneKind kind)
+{
+    return kind == SceneKind::LevelStart || kind == SceneKind::LevelMiddle || kind == SceneKind::LevelBoss;
+}
+
+// The boss's own behaviour, with its hit points put back before it decides its phase: the hits of
+// the frame still land (and spend their shots), but it never falls below its last phase or dies.
+class HeldBoss : public Boss1 {
+public:
+    HeldBoss(float x, float y) : Boss1(x, y) {}
+    bool Update(float elapsedMs) override
+    {
+        hitPoints = kBossHitPoints;
+        return Boss1::Update(elapsedMs);
+    }
+};
+
+void HoldBoss()
+{
+    for (auto& enemy : SceneManager::Instance().enemies) {
+        if (const Boss1* boss = dynamic_cast<Boss1*>(enemy.get())) {
+            enemy.reset(new HeldBoss(boss->baseX, boss->baseY));
+            return;
+        }
+    }
+}
+
+void PumpMessages()
+{
+    platform::Message msg;
+    while (platform::PeekMessage(&msg)) {
+        if (msg.message == platform::MSG_QUIT) continue;
+        platform::TranslateMessage(&msg);
+        platform::DispatchMessage(&msg);
+    }
+}
+
+// The bench's hands on the world, before every update of a level scene.
+struct Driver {
+    SceneKind kind;
+    int shipLosses = 0;
+
+    void BeforeUpdate()
+    {
+        if (!IsLevel(kind)) return;
+        SceneManager& world = SceneManager::Instance();
+        Player& ship = *world.GetPlayer();
+        if (ship.dead) ++shipLosses;
+        ship.dead = false;
+        ship.hull = ship.maxHull;
+        ship.shield = ship.maxShield;
+        if (GameStageLevel* level = dynamic_cast<GameStageLevel*>(currentStage.get())) level->deathTime = 0.0f;
+    }
+
+    // The main loop routes the keys after the frame; a held Space asks the ship to fire.
+    void AfterFrame()
+    {
+        if (IsLevel(kind)) currentStage->OnFire();
+    }
+};
+
+// One frame in the shell's order, with a fixed elapsed time.
+void DrawFrame(Driver& driver)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    Camera::Instance().LookAt(0.0f, 3.0f, 60.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    currentStage->DrawScene();
+    driver.BeforeUpdate();
+    if (!currentStage->Update(kFrameMs)) ChangeStage();
+    Camera::Instance().Update(kFrameMs);
+    currentStage->DrawOverlay(iWindowWidth, iWindowHeight);
+}
+
+// The simulation of a frame without its drawing, to reach a place in the level quickly. The camera
+// still looks, so its planes wake the craft that come into view.
+void AdvanceWithoutDrawing(Driver& driver)
+{
+    glLoadIdentity();
+    Camera::Instance().LookAt(0.0f, 3.0f, 60.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    driver.BeforeUpdate();
+    if (!currentStage->Update(kFrameMs)) ChangeStage();
+    Camera::Instance().Update(kFrameMs);
+    driver.AfterFrame();
+}
+
+void AllWeaponsAt15()
+{
+    Player& ship = *SceneManager::Instance().GetPlayer();
+    for (int gun = 0; gun < 3; ++gun) ship.SetGunLevel(gun, 15);
+}
+
+// The menu as at start-up, then the shop and level 1 as the stage sequence makes them.
+void BuildScene(SceneKind kind, Driver& driver)
+{
+    SeedRandom(kSeed);
+    Camera::Instance().eyeShift = Point(0.0f, 0.0f, 0.0f);
+    SceneManager::Instance().Reset();
+    currentStage.reset();
+    currentStage.reset(new GameStageMenu());
+    stageCounter = 0;
+    if (kind == SceneKind::Menu) return;
+
+    ChangeStage();   // the first shop
+    AllWeaponsAt15();
+    if (kind == SceneKind::Shop) {
+        for (int t = 0; t < kSettleMs; t += int(kFrameMs)) AdvanceWithoutDrawing(driver);
+        return;
+    }
+
+    ChangeStage();   // level 1; the guns stay as bought
+    if (kind == SceneKind::LevelMiddle) {
+        // The warm-up and the measured frames then pass the middle of the level.
+        while (Camera::Instance().scroll < kMiddleScroll - 60.0f) AdvanceWithoutDrawing(driver);
+    } else if (kind == SceneKind::LevelBoss) {
+        HoldBoss();
+        while (Camera::Instance().scroll < kBossScroll) AdvanceWithoutDrawing(driver);
+        SceneManager::Instance().scrollSpeed = 0.0f;
+        for (int t = 0; t < kSettleMs; t += int(kFrameMs)) AdvanceWithoutDrawing(driver);
+    }
+}
+
+size_t ParticlesOf(const ParticleEmitter* emitter) { return emitter ? size_t(emitter->count) : 0; }
+
+Contents Count(int shipLosses)
+{
+    SceneManager& world = SceneManager::Instance();
+    Contents c;
+    c.playerShots = world.playerShots.size();
+    c.enemyShots = world.enemyShots.size();
+    c.enemies = world.enemies.size();
+    for (auto& e : world.enemies) c.activeEnemies += e->activated ? 1 : 0;
+    c.explosions = world.explosions.size();
+    for (auto& s : world.playerShots) c.particles += ParticlesOf(s->trail.get());
+    for (auto& s : world.enemyShots) c.particles += ParticlesOf(s->trail.get());
+    for (auto& e : world.explosions)
+        for (Fragment* f = e->fragments; f; f = f->next) c.particles += ParticlesOf(f->smoke);
+    if (world.GetPlayer()) c.particles += ParticlesOf(world.GetPlayer()->exhaust.get());
+    for (SceneSection* s = world.sections; s; s = s->next) ++c.sections;
+    c.shipLosses = shipLosses;
+    c.scroll = Camera::Instance().scroll;
+    return c;
+}
+
+bool WritePpm(const std::string& path, int width, int height)
+{
+    std::vector<unsigned char> rgb(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    // The frame comes bottom row first; the file wants the top row first.
+    for (int y = height - 1; y >= 0; --y) std::fwrite(&rgb[size_t(y) * width * 3], 1, size_t(width) * 3, f);
+    std::fclose(f);
+    return true;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    // Nearest rank.
+    size_t rank = size_t(fraction * double(values.size()) + 0.999999);
+    if (rank < 1) rank = 1;
+    if (rank > values.size()) rank = values.size();
+    return values[rank - 1];
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+std::vector<double> RunScene(const Scene& scene, const Options& options, bool dump, Contents& contents)
+{
+    Driver driver{scene.kind};
+    BuildScene(scene.kind, driver);
+    PumpMessages();
+    for (int i = 0; i < options.warmup; ++i) {
+        DrawFrame(driver);
+        platform::SwapBuffers(hDC);
+        glFinish();
+        driver.AfterFrame();
+        PumpMessages();
+    }
+
+    std::vector<double> times;
+    times.reserve(size_t(options.frames));
+    for (int i = 0; i < options.frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        DrawFrame(driver);
+        if (dump && (i == 0 || i == options.frames / 2 || i == options.frames - 1)) {
+            char name[256];
+            std::snprintf(name, sizeof name, "%s/%s_%03d.ppm", options.dumpDir.c_str(), scene.name, i);
+            if (!WritePpm(name, iWindowWidth, iWindowHeight)) std::fprintf(stderr, "cannot write %s\n", name);
+        }
+        platform::SwapBuffers(hDC);
+        glFinish();
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        driver.AfterFrame();
+        PumpMessages();
+    }
+    contents = Count(driver.shipLosses);
+    return times;
+}
+
+bool Wanted(const Options& options, const char* name)
+{
+    if (options.only.empty()) return true;
+    for (const std::string& s : options.only)
+        if (s == name) return true;
+    return false;
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--runs" && more) o.runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--frames" && more) o.frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--warmup" && more) o.warmup = std::max(0, std::atoi(argv[++i]));
+        else if (a == "--scene" && more) o.only.push_back(argv[++i]);
+        else if (a == "--dump" && more) o.dumpDir = argv[++i];
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]\n"
+                         "scenes: menu shop level1_start level1_middle level1_boss\n",
+                         argv[0]);
+            std::exit(2);
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = ParseOptions(argc, argv);
+
+    // The game's own settings for the heaviest picture: bloom, shaders, high shader quality, no music.
+    // Nothing here is saved to the settings file.
+    Settings& settings = Settings::Instance();
+    settings.iScreenWidth = 800;
+    settings.iScreenHeight = 600;
+    settings.bFullscreen = false;
+    settings.bShaders = true;
+    settings.bBloom = true;
+    settings.iShaderQuality = 2;
+    settings.bVBOs = true;
+    settings.bMusic = false;
+    settings.bAutofire = false;
+    settings.bShowFPS = false;
+    settings.iDifficulty = 1;
+
+    if (!CreateMainWindow("Kaldrex", 800, 600, 32, false)) return 1;
+    PumpMessages();
+
+    std::printf("renderer: %s | shaders %s, VBOs %s | window %dx%d | LP_NUM_THREADS=%s\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), bShadersActive ? "on" : "off",
+                bVBOsActive ? "on" : "off", iWindowWidth, iWindowHeight,
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(default)");
+    std::printf("%d runs of %d frames after %d warm-up frames, fixed %.0f ms updates\n", options.runs,
+                options.frames, options.warmup, double(kFrameMs));
+    std::fflush(stdout);
+
+    std::vector<std::pair<const Scene*, Result>> results;
+    for (const Scene& scene : kScenes) {
+        if (!Wanted(options, scene.name)) continue;
+        Result result;
+        for (int run = 0; run < options.runs; ++run) {
+            const bool dump = !options.dumpDir.empty() && run == 0;
+            const std::vector<double> times = RunScene(scene, options, dump, result.contents);
+            result.medians.push_back(Median(times));
+            result.p95s.push_back(Percentile(times, 0.95));
+            std::printf("  %-14s run %d: median %7.2f ms  p95 %7.2f ms\n", scene.name, run + 1,
+                        result.medians.back(), result.p95s.back());
+            std::fflush(stdout);
+        }
+        results.emplace_back(&scene, result);
+    }
+
+    std::printf("\n%-14s %10s %10s %17s  %s\n", "scene", "median ms", "p95 ms", "run medians", "contents at the end of a run");
+    for (const auto& entry : results) {
+        const Result& r = entry.second;
+        const Contents& c = r.contents;
+        const double median = Median(r.medians);
+        const double p95 = Median(r.p95s);
+        const auto range = std::minmax_element(r.medians.begin(), r.medians.end());
+        std::printf("%-14s %10.2f %10.2f %7.2f..%-7.2f  %s; scroll %.0f, shots %zu/%zu, particles %zu, "
+                    "enemies %zu (%zu active), explosions %zu, sections %zu, ship lost %d times%s\n",
+                    entry.first->name, median, p95, *range.first, *range.second, entry.first->description,
+                    double(c.scroll), c.playerShots, c.enemyShots, c.particles, c.enemies, c.activeEnemies,
+                    c.explosions, c.sections, c.shipLosses, median <= 16.7 ? "" : "  [over 16.7 ms]");
+    }
+
+    SceneManager::Instance().Reset();
+    currentStage.reset();
+    DestroyMainWindow();
+    return 0;
+}
