@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/Kaldrex.h"
 
@@ -30,6 +31,15 @@ SceneSection::SceneSection(const float* samples, int sampleCount, unsigned int g
     groundTexCoords = new float[size_t(vertexCount) * 2 + 1];
     detailTexCoords = new float[size_t(vertexCount) * 2 + 1];
 
+    // Heights and normals once per grid point; each point serves up to six corners.
+    std::vector<float> gridZ(size_t(gridSize > 0 ? gridSize : 0));
+    std::vector<Point> gridNormal(gridZ.size());
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            gridZ[size_t(j) * columns + i] = GetHeight(i + originX, j + originY);
+            gridNormal[size_t(j) * columns + i] = ComputeNormal(i + originX, j + originY);
+        }
+
     float* p = positions;
     float* n = normals;
     float* g = groundTexCoords;
@@ -38,16 +48,15 @@ SceneSection::SceneSection(const float* samples, int sampleCount, unsigned int g
         for (int i = 0; i + 1 < columns; ++i) {
             for (const int* corner : kCorners) {
                 const int di = corner[0], dj = corner[1];
-                const int gx = i + di + originX;
-                const int gy = j + dj + originY;
-                const float z = GetHeight(gx, gy);
+                const size_t k = size_t(j + dj) * columns + (i + di);
+                const float z = gridZ[k];
                 *p++ = float(i + di - columns / 2 + originX);
                 *p++ = float(j + dj - rows / 2 + originY);
                 *p++ = z;
                 boundsMin.z = std::min(boundsMin.z, z);
                 boundsMax.z = std::max(boundsMax.z, z);
 
-                const Point normal = ComputeNormal(gx, gy);
+                const Point& normal = gridNormal[k];
                 *n++ = normal.x;
                 *n++ = normal.y;
                 *n++ = normal.z;
