@@ -64,12 +64,22 @@ def find(image, test, box=None):
     return (box[0] + xs / n, box[1] + ys / n), n
 
 
+def tap(game, *names):
+    """Presses keys one after the other: each held long enough to be seen by a frame even on a busy
+    machine, and far enough apart for the 200 ms repeat rule."""
+    for name in names:
+        game.keydown(name)
+        time.sleep(0.12)
+        game.keyup(name)
+        time.sleep(0.25)
+
+
 class Level(unittest.TestCase):
     def setUp(self):
         self.reader = FontReader(harness.game_dir())
 
     def tap(self, game, *names):
-        game.key(*names, delay=0.3)
+        tap(game, *names)
 
     def wait_screen(self, game, name, check, timeout=20):
         deadline = time.time() + timeout
@@ -111,7 +121,7 @@ class Level(unittest.TestCase):
             self.assertLess(self.reader.matches(shot, 520, 455, "fps"), 0.3, "no read-out before Tab")
             self.assertLess(self.reader.matches(shot, 0, 240, "You are dead!", centred=True), 0.3)
 
-            game.key("Tab")
+            tap(game, "Tab")
             shot = self.wait_screen(game, "level-fps", lambda s: self.reader.matches(s, 520, 455, "fps") > 0.7, 5)
             fps = self.reader.read(shot, 580, 455)
             self.assertRegex(fps, r"^[1-9][0-9]*$", "a whole frame rate")
@@ -119,9 +129,9 @@ class Level(unittest.TestCase):
             box = harness.grid_box(shot, 520, 455, 568, 479)
             self.assertGreater(max(max(p) for p in shot.crop(box).getdata()), 225)
 
-            game.key("Tab")
+            tap(game, "Tab")
             self.wait_screen(game, "level-fps-off", lambda s: self.reader.matches(s, 520, 455, "fps") < 0.3, 5)
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
     def test_ship_steers_with_arrows_and_wasd_and_fires_with_space(self):
@@ -155,7 +165,7 @@ class Level(unittest.TestCase):
             self.assertTrue(all(n > 20 for _, n in firing), f"plasma shots while Space is held: {firing}")
             ship, _ = find(game.screenshot("level-ship-after-fire"), is_ship)
             self.assertTrue(all(c[1] < ship[1] for c, _ in firing), "the shots fly up the screen, ahead of the ship")
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
     def test_a_lost_ship_shows_the_message_and_the_menu_returns_with_its_tune(self):
@@ -186,7 +196,7 @@ class Level(unittest.TestCase):
             # A new game starts from the top: the shop grants its seven points again.
             self.tap(game, "Return")
             self.wait_screen(game, "level-new-game-shop", lambda s: self.reader.read(s, 530, 360) == "7")
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
 

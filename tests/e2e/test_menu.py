@@ -21,8 +21,13 @@ def ini_text(**changes):
 
 
 def tap(game, *names):
-    """Presses keys far enough apart for the menu's 200 ms repeat rule."""
-    game.key(*names, delay=0.3)
+    """Presses keys one after the other: each held long enough to be seen by a frame even on a busy
+    machine, and far enough apart for the 200 ms repeat rule."""
+    for name in names:
+        game.keydown(name)
+        time.sleep(0.12)
+        game.keyup(name)
+        time.sleep(0.25)
 
 
 def share(image, box, test):
@@ -101,7 +106,7 @@ class MainMenu(MenuCase):
             self.assertGreater(max(moved), 0.3, f"the ship pattern moves: {moved}")
             self.assertLess(harness.difference(shot, later, start), 12.0, "the texts stay put")
 
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
     def test_up_on_start_game_selects_quit_and_quit_ends_the_program(self):
@@ -143,7 +148,7 @@ class MainMenu(MenuCase):
             tap(game, "Return")
             shot = self.wait_text(game, "menu-back-from-credits", 0, 280, "Start game", True)
             self.assert_main_menu(shot, 0)
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
 
@@ -184,7 +189,7 @@ class Options(MenuCase):
             self.assertEqual(game.read("Kaldrex.ini"), ini_text(
                 iScreenWidth=800, iScreenHeight=600, iShaderQuality=1, iDifficulty=1, bFullscreen=1, bBloom=0,
                 bMusic=1, bAutofire=1))
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
     def test_values_outside_the_lists(self):
@@ -206,7 +211,7 @@ class Options(MenuCase):
             self.wait_text(game, "options-odd-saved", 0, 280, "Start game", True)
             saved = game.read("Kaldrex.ini")
             self.assertIn("iScreenWidth: 640\niScreenHeight: 480\niShaderQuality: -1\niDifficulty: 0\n", saved)
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
     def test_escape_on_the_options_screen_saves_nothing(self):
@@ -215,7 +220,7 @@ class Options(MenuCase):
             self.open_options(game)
             tap(game, "Return", "Down", "Return")
             self.wait_text(game, "options-before-escape", 410, 320, "On", True, centred=False)
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
             self.assertEqual(game.read("Kaldrex.ini"), ini)
 

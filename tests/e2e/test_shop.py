@@ -24,12 +24,22 @@ def shot_pixels(image):
 ITEMS = [("Rocket launcher", 280), ("Plasma gun", 240), ("Homing missiles", 200)]
 
 
+def tap(game, *names):
+    """Presses keys one after the other: each held long enough to be seen by a frame even on a busy
+    machine, and far enough apart for the 200 ms repeat rule."""
+    for name in names:
+        game.keydown(name)
+        time.sleep(0.12)
+        game.keyup(name)
+        time.sleep(0.25)
+
+
 class Shop(unittest.TestCase):
     def setUp(self):
         self.reader = FontReader(harness.game_dir())
 
     def tap(self, game, *names):
-        game.key(*names, delay=0.3)
+        tap(game, *names)
 
     def numbers(self, shot, selected):
         """Weapon points and the three weapon levels as the screen shows them."""
@@ -93,7 +103,7 @@ class Shop(unittest.TestCase):
             points, _, plasma, _ = self.numbers(shot, 1)
             self.assertTrue(1 <= int(points) <= 4, f"{points} levels sold in half a second")
             self.assertEqual(int(points) + int(plasma), 7)
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
     def test_the_ship_fires_what_was_bought_and_continue_leads_to_level_1(self):
@@ -119,7 +129,7 @@ class Shop(unittest.TestCase):
             time.sleep(1.0)
             level = game.screenshot("shop-level-1")
             self.assertLess(self.reader.matches(level, 250, 360, "Weapon points"), 0.3, "the shop is gone")
-            game.key("Escape")
+            tap(game, "Escape")
             self.assertEqual(game.wait_exit(10), 0)
 
 
