@@ -9,6 +9,8 @@
 #include "render/Camera.h"
 #include "render/Texture.h"
 
+static const int kMaxFragments = 1000;
+
 // Whole milliseconds left after a frame, truncated toward zero (and kept within int whatever the frame).
 static int Countdown(int left, float elapsedMs)
 {
@@ -27,8 +29,9 @@ Explosion::Explosion(Point position_, float size_) : position(position_), size(s
 
     Camera::Instance().Kick();
 
+    // A size out of all proportion (from a broken type file) must not bury the game in fragments.
     Fragment* last = nullptr;
-    for (int i = 0; float(i) < 2 * size; ++i) {
+    for (int i = 0; float(i) < 2 * size && i < kMaxFragments; ++i) {
         Fragment* fragment = new Fragment(position, texture);
         if (last) last->next = fragment;
         else fragments = fragment;

@@ -9,6 +9,8 @@
 #include "world/SceneManager.h"
 
 static const double kTwoPi = 6.283185307179586;
+// Sizes and ring counts come from the type file; absurd ones must not flood the world with shots.
+static const int kMaxShotsPerVolley = 1000;
 
 GunType::GunType(const char* name_, const char* imagePath, int param1_, float param2_, float param3_,
                  int ringCount_)
@@ -44,7 +46,7 @@ void GunType::Shoot(Point position, Point direction, float shooterSize, float el
         if (spreadTimer > 300) {
             spreadTimer = 0.0f;
             // The shots start along a short random walk around the shooter, all flying one way.
-            for (int i = 0; float(i) < shooterSize; ++i) {
+            for (int i = 0; float(i) < shooterSize && i < kMaxShotsPerVolley; ++i) {
                 position.x += SignedUnit(Random()) * shooterSize / 2.5;
                 position.y += SignedUnit(Random()) * shooterSize / 2.5;
                 world.AddEnemyShot(new PlasmaBullet(position, direction, plasma2Texture, 2));
@@ -56,7 +58,7 @@ void GunType::Shoot(Point position, Point direction, float shooterSize, float el
         ringTimer += elapsedMs;
         if (ringTimer > 750) {
             ringTimer = 0.0f;
-            for (int i = 0; i < ringCount; ++i) {
+            for (int i = 0; i < ringCount && i < kMaxShotsPerVolley; ++i) {
                 const double a = (kTwoPi / ringCount) * i;
                 world.AddEnemyShot(
                     new PlasmaBullet(position, Point(float(std::sin(a)), float(std::cos(a)), 0.0f), plasma2Texture, 2));

@@ -229,6 +229,15 @@ TEST_F(Enemies, RingOfFourEvery750ms)
     EXPECT_FLOAT_EQ(empty->ringTimer, 0.0f);
 }
 
+TEST_F(Enemies, AbsurdBurstsAndRingsStayBounded)
+{
+    burst->Shoot(Point(0, 0, 0), Point(0, 1, 0), 1e9f, 301);
+    GunType* huge = AddGunType("Nova", 2000000000);
+    huge->Shoot(Point(0, 0, 0), Point(0, 1, 0), 1, 751);
+    EXPECT_GT(Shots(), 100u);
+    EXPECT_LE(Shots(), 2000u);
+}
+
 TEST_F(Enemies, UnarmedCraftNeverFires)
 {
     Ship().position = Point(0, 10, 0);

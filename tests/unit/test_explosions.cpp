@@ -75,3 +75,15 @@ TEST(Explosions, FragmentsFlyOnAndDragTheirSmoke)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Explosions, AbsurdSizesStayBounded)
+{
+    // Sizes come from the type file; a broken one must not stall the game.
+    Explosion e(Point(0, 0, 0), 1e9f);
+    EXPECT_LE(CountFragments(e), 1000);
+    EXPECT_GT(CountFragments(e), 28);
+}
+
+}  // namespace
