@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,45 +15,19 @@
 #include "player/Bullet.h"
 #include "player/Player.h"
 #include "render/Camera.h"
+#include "unit/test_world_fixture.h"
 #include "world/SceneManager.h"
 
 namespace {
 
-// Log lines written since construction, without their prefix.
-class LogSince {
-public:
-    LogSince()
-    {
-        LOG(TRACE, "%s", "-- gl test mark --");
-        std::ifstream in("Kaldrex.log", std::ios::binary | std::ios::ate);
-        offset = in ? std::streamoff(in.tellg()) : 0;
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::ifstream in("Kaldrex.log", std::ios::binary);
-        in.seekg(offset);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            const size_t cut = line.find(": ", line.find(" : ") + 3);
-            lines.push_back(cut == std::string::npos ? line : line.substr(cut + 2));
-        }
-        return lines;
-    }
-    int CountPrefix(const std::string& prefix) const
-    {
-        int n = 0;
-        for (const std::string& l : Lines()) n += l.compare(0, prefix.size(), prefix) == 0;
-        return n;
-    }
-
-private:
-    std::streamoff offset = 0;
-};
+using LogSince = worldtest::LogWatch;
 
 class WorldGl : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SceneManager::Instance();
+        privateDir.reset(new worldtest::PrivateDir());
         savedShaders = bShadersActive;
         savedVbos = bVBOsActive;
         savedQuality = Settings::Instance().iShaderQuality;
@@ -66,7 +39,9 @@ protected:
         bShadersActive = savedShaders;
         bVBOsActive = savedVbos;
         Settings::Instance().iShaderQuality = savedQuality;
+        privateDir.reset();
     }
+    std::unique_ptr<worldtest::PrivateDir> privateDir;
     bool savedShaders = false, savedVbos = false;
     int savedQuality = 1;
 };

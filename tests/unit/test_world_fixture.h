@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,13 +130,47 @@ private:
     std::streamoff offset = 0;
 };
 
+// Moves the test into a directory of its own with res/ linked in: test processes that run side by
+// side each write (and at their start empty) the Kaldrex.log of their working directory, so a test
+// that reads the log back must not share one.
+class PrivateDir {
+public:
+    PrivateDir()
+    {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof(cwd))) return;
+        char pattern[] = "/tmp/kaldrex_worldrun_XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        previous = cwd;
+        dir = pattern;
+        if (symlink((previous + "/res").c_str(), (dir + "/res").c_str()) != 0 || chdir(dir.c_str()) != 0) {
+            ADD_FAILURE() << "could not move into " << dir;
+        }
+    }
+    ~PrivateDir()
+    {
+        if (dir.empty()) return;
+        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "could not return to " << previous;
+        unlink((dir + "/res").c_str());
+        unlink((dir + "/Kaldrex.log").c_str());
+        rmdir(dir.c_str());
+    }
+    PrivateDir(const PrivateDir&) = delete;
+    PrivateDir& operator=(const PrivateDir&) = delete;
+
+private:
+    std::string previous;
+    std::string dir;
+};
+
 // The world as an empty scene: no terrain, no entities, a fresh ship at the origin, a camera that sees
 // everything near the origin. Type records added by a test are removed again afterwards.
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SceneManager& w = World();
+        SceneManager& w = World();   // made (and its type files read) in the game folder
+        privateDir.reset(new PrivateDir());
         Settings::Instance().bAutofire = false;
         w.Reset();
         w.scrollSpeed = 0.0f;
@@ -155,6 +191,7 @@ protected:
         w.enemyTypes.resize(enemyTypeCount);
         w.gunTypes.resize(gunTypeCount);
         w.scrollSpeed = 0.0f;
+        privateDir.reset();
     }
 
     static SceneManager& World() { return SceneManager::Instance(); }
@@ -184,6 +221,7 @@ protected:
 
     size_t gunTypeCount = 0;
     size_t enemyTypeCount = 0;
+    std::unique_ptr<PrivateDir> privateDir;
 };
 
 inline std::string TempDir()
