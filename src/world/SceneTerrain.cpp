@@ -45,6 +45,9 @@ unsigned int MakeTile(const std::vector<unsigned char>& pixels, int width, int b
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A tile never repeats: its edges must not pick up colour from the opposite edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const GLenum format = bytesPerPixel == 4 ? GL_RGBA : GL_RGB;
     // Rows of a 24-bit tile are packed tightly; a width that is no multiple of four needs this.
     GLint alignment = 4;

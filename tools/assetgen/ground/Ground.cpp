@@ -201,7 +201,9 @@ float Level1Height(int col, int row)
     const float bed = 30.0f + 12.0f * n2 + 10.0f * std::min(d / w, 1.0f) * std::min(d / w, 1.0f);
     const float bank = 70.0f + 8.0f * n2;
     const float tBank = SmoothStep(w - 1.5f, w + 2.5f, d);
-    const float ramp = Mix(Mix(8.0f, 2.5f, g.plateau), 4.0f, g.narrows);
+    float ramp = Mix(9.0f, 7.0f, g.plateau);
+    ramp = Mix(ramp, 11.0f, std::max(g.narrows, g.highland));
+    ramp = Mix(ramp, 14.0f, g.boss);
     const float tMeadow = SmoothStep(w + 2.5f, w + 2.5f + ramp, d);
     float a = Mix(Mix(bed, bank, tBank), meadow, tMeadow);
 
@@ -211,6 +213,15 @@ float Level1Height(int col, int row)
     a += SmoothStep(0.62f, 0.68f, Fbm(x / 20.0f + 40.0f, r / 20.0f, 23, 3)) * (28.0f + 10.0f * n2) * away * (1.0f - g.lake);
     a += Ridged(x / 16.0f, r / 16.0f, 29, 4) * 44.0f * g.highland * away;
     a += Ridged(x / 11.0f, r / 11.0f, 31, 3) * 30.0f * g.boss * away;
+
+    // The boss's basin: a ragged shore and black rocks standing out of the water.
+    const float crag = SmoothStep(0.60f, 0.72f, Fbm(x / 9.0f, r / 9.0f, 43, 3)) * g.boss * (1.0f - tMeadow);
+    a = Mix(a, std::max(a, 70.0f + 60.0f * Ridged(x / 6.0f, r / 6.0f, 47, 2)), crag);
+
+    // Copses of dark trees on the valley floor: a little relief of their own.
+    const float copse = SmoothStep(0.64f, 0.74f, Fbm(x / 7.0f + 11.0f, r / 7.0f, 49, 3)) * away *
+                        (1.0f - g.plateau) * (1.0f - g.boss) * (1.0f - g.narrows);
+    a += copse * (4.0f + 5.0f * Fbm(x / 1.5f, r / 1.5f, 51, 2));
 
     // Islands of sand and grass in the lake.
     const float island = SmoothStep(0.56f, 0.70f, Fbm(x / 13.0f, r / 13.0f, 37, 3)) * g.lake * (1.0f - tMeadow);
@@ -235,7 +246,8 @@ float Level1Height(int col, int row)
     // Canyon walls outside the play area, above the flight plane.
     const float e = std::fabs(x - 63.5f);
     const float wallT = SmoothStep(31.0f, 52.0f, e);
-    const float wall = 200.0f + 46.0f * Ridged(x / 12.0f, r / 14.0f, 41, 4) + 14.0f * g.highland - 14.0f * g.lake;
+    const float wall = 196.0f + 34.0f * Fbm(x / 16.0f, r / 22.0f, 41, 5) + 18.0f * Ridged(x / 10.0f, r / 18.0f, 45, 3) +
+                       16.0f * g.highland - 14.0f * g.lake;
     a = Mix(a, std::max(a, wall), wallT);
     return std::min(std::max(a, 0.0f), 255.0f);
 }
@@ -246,14 +258,19 @@ Colour Level1Colour(const HeightField& field, int col, int row)
     const float a = field.Get(col, row);
     const Regions g = RegionsAt(r);
     const float grassMix = Fbm(x / 10.0f, r / 10.0f, 43, 3) * 0.8f + g.plateau * 0.5f;
-    const float snowLine = Mix(Mix(210.0f, 178.0f, g.highland), 240.0f, g.boss);
+    const float snowLine = Mix(Mix(226.0f, 182.0f, g.highland), 250.0f, g.boss);
     Colour c = HeightRamp(a, Clamp01(grassMix), snowLine);
 
     // Steep faces show bare rock, banded by its strata; warm sandstone on the plateau.
     const float strata = 0.88f + 0.12f * std::sin(a * 0.55f + Fbm(x / 6.0f, r / 6.0f, 47, 2) * 3.0f);
     Colour rock = Scale(MixColour(kRock, kOchre, g.plateau * 0.8f + 0.15f), strata);
     if (a > 68.0f) c = MixColour(c, rock, SmoothStep(4.5f, 10.0f, field.Slope(col, row)) * (1.0f - SmoothStep(205.0f, 225.0f, a)));
-    c = MixColour(c, MixColour(c, kOchre, 0.45f), g.plateau * SmoothStep(120.0f, 160.0f, a));
+    c = MixColour(c, Scale(MixColour(c, kOchre, 0.7f), 0.92f), g.plateau * SmoothStep(120.0f, 160.0f, a));
+
+    // Copses: dark blue-green crowns where the valley floor lies a little raised.
+    const float copse = SmoothStep(0.64f, 0.74f, Fbm(x / 7.0f + 11.0f, r / 7.0f, 49, 3)) * (1.0f - g.plateau) *
+                        (1.0f - g.boss) * (1.0f - g.narrows) * SmoothStep(84.0f, 92.0f, a) * (1.0f - SmoothStep(150.0f, 165.0f, a));
+    c = MixColour(c, Scale(Rgb(34, 78, 64), 0.8f + 0.4f * Fbm(x / 1.5f, r / 1.5f, 51, 2)), copse * 0.85f);
 
     // The boss's basin: scorched dark rock with glowing seams.
     if (g.boss > 0.0f) {
@@ -299,8 +316,8 @@ float ShopHeight(int col, int row)
     const float pond = std::sqrt(pdx * pdx + pdy * pdy) + (n2 - 0.5f) * 0.3f;
     const float brook = DistanceToSegment(x, r, kPondColumn - 4.0f, kPondRow + 8.0f, 112.0f, 258.0f) +
                         std::sin(r * 0.09f) * 2.0f;
-    const float water = std::max(1.0f - SmoothStep(0.55f, 1.05f, pond), 1.0f - SmoothStep(1.5f, 6.0f, brook));
-    a = Mix(a, 40.0f + 10.0f * n2, water);
+    a = Mix(a, 40.0f + 10.0f * n2, 1.0f - SmoothStep(0.5f, 1.25f, pond));
+    a = Mix(a, 52.0f + 8.0f * n2, 1.0f - SmoothStep(1.5f, 9.0f, brook));
 
     // Low rocky rises at the sides and a cluster of boulders at the lower left.
     a += SmoothStep(38.0f, 62.0f, std::fabs(x - 63.5f)) * 44.0f * (0.6f + 0.8f * n1);
