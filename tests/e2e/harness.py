@@ -8,6 +8,7 @@ started is ended when it closes.
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -21,32 +22,31 @@ from PIL import Image
 SCREEN = "1280x1024x24"
 
 
-def _free_display():
-    for n in range(100 + os.getpid() % 300, 1000):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 class Xvfb:
-    """An X server of our own, started on a free display."""
+    """An X server of our own. Xvfb picks a free display itself (-displayfd) and tells us its number once
+    it accepts connections, so parallel games can never end up sharing one server."""
 
     def __init__(self, screen=SCREEN):
-        for _ in range(20):
-            self.number = _free_display()
-            self.display = f":{self.number}"
+        for _ in range(5):
+            read_end, write_end = os.pipe()
             self.proc = subprocess.Popen(
-                ["Xvfb", self.display, "-screen", "0", screen, "-nolisten", "tcp", "-ac"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-ac"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+            os.close(write_end)
+            number = b""
             deadline = time.time() + 10
-            while time.time() < deadline:
-                if self.proc.poll() is not None:
-                    break  # lost the race for this display number: try another
-                if os.path.exists(f"/tmp/.X11-unix/X{self.number}"):
-                    if subprocess.call(["xdpyinfo", "-display", self.display],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0:
-                        return
-                time.sleep(0.05)
+            while time.time() < deadline and not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], 0.2)
+                if ready:
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        break   # the server ended before it had a display
+                    number += chunk
+            os.close(read_end)
+            if number.strip().isdigit():
+                self.number = int(number)
+                self.display = f":{self.number}"
+                return
             self.stop()
         raise RuntimeError("could not start Xvfb")
 
@@ -128,6 +128,9 @@ class Game:
         if wait_window:
             self.window = self.wait_window("Kaldrex", timeout)
             self.focus()
+            # The renderer's set-up ends with the first stage; give it its first frames.
+            self.wait_log(r"VBOs (not )?supported", timeout)
+            time.sleep(0.5)
         return self
 
     def running(self):
@@ -200,11 +203,12 @@ class Game:
         subprocess.run(["xdotool", *args], env=env, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def key(self, *names, delay=0.12):
-        """Taps each key in turn, with a pause after each so the game sees it in a frame."""
+    def key(self, *names, delay=0.12, hold=0.15):
+        """Taps each key in turn, with a pause after each. The key stays down long enough to span a
+        frame even on a busy machine: a press and release handled in one go would never be seen."""
         for name in names:
             self.xdotool("keydown", name)
-            time.sleep(0.06)
+            time.sleep(hold)
             self.xdotool("keyup", name)
             time.sleep(delay)
 
