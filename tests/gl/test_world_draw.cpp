@@ -377,7 +377,17 @@ TEST_F(WorldDraw, RealLevelsAtSeveralScrollPositions)
         EXPECT_LT(m.r + m.g + m.b, 600.0);
         SaveFrame("level" + std::to_string(s.level) + "_" + std::to_string(int(s.scroll)));
     }
+    // The same stretch without GLSL: fixed-function lighting and texture combination only.
+    bShadersActive = false;
+    world.LoadLevel(1);
+    for (int frame = 0; frame < 3; ++frame) {
+        FrameStart(700);
+        world.player->position = Point(6, 702, 0);
+        world.Draw();
+    }
+    const Mean fixed = MeanColour(gltest::ReadPixels(0, 0, gltest::kWidth, gltest::kHeight));
+    EXPECT_GT(fixed.r + fixed.g + fixed.b, 60.0);
+    SaveFrame("level1_700_fixed");
     settings.iShaderQuality = savedQuality;
-    world.LoadLevel(0);
     world.Clear();
 }

@@ -311,13 +311,10 @@ float ShopHeight(int col, int row)
     const float n2 = Fbm(x / 8.0f, r / 8.0f, 73, 3);
     float a = 124.0f + 30.0f * (n1 - 0.5f) + 6.0f * (n2 - 0.5f);
 
-    // A pond on the right, fed by a brook from the top edge.
-    const float pdx = (x - kPondColumn) / 14.0f, pdy = (r - kPondRow) / 11.0f;
-    const float pond = std::sqrt(pdx * pdx + pdy * pdy) + (n2 - 0.5f) * 0.3f;
-    const float brook = DistanceToSegment(x, r, kPondColumn - 4.0f, kPondRow + 8.0f, 112.0f, 258.0f) +
-                        std::sin(r * 0.09f) * 2.0f;
-    a = Mix(a, 40.0f + 10.0f * n2, 1.0f - SmoothStep(0.5f, 1.25f, pond));
-    a = Mix(a, 52.0f + 8.0f * n2, 1.0f - SmoothStep(1.5f, 9.0f, brook));
+    // A pond on the right with a sandy shore that shelves gently into the water.
+    const float pdx = (x - kPondColumn) / 15.0f, pdy = (r - kPondRow) / 12.0f;
+    const float pond = std::sqrt(pdx * pdx + pdy * pdy) + (n2 - 0.5f) * 0.35f;
+    a = Mix(a, 38.0f + 10.0f * n2, 1.0f - SmoothStep(0.45f, 1.7f, pond));
 
     // Low rocky rises at the sides and a cluster of boulders at the lower left.
     a += SmoothStep(38.0f, 62.0f, std::fabs(x - 63.5f)) * 44.0f * (0.6f + 0.8f * n1);
@@ -334,7 +331,7 @@ Colour ShopColour(const HeightField& field, int col, int row)
     const float x = float(col), r = float(row);
     const float a = field.Get(col, row);
     Colour c = HeightRamp(a, Fbm(x / 12.0f, r / 12.0f, 83, 3) * 0.7f, 230.0f);
-    if (a > 68.0f) c = MixColour(c, kRock, SmoothStep(4.0f, 9.0f, field.Slope(col, row)));
+    if (a > 68.0f) c = MixColour(c, kRock, SmoothStep(7.0f, 13.0f, field.Slope(col, row)));
 
     // Meadow flowers: a few warm specks.
     if (a > 90.0f && a < 145.0f && Hash(col, row, 89) % 97 < 3) c = MixColour(c, Rgb(222, 150, 72), 0.8f);
@@ -343,9 +340,9 @@ Colour ShopColour(const HeightField& field, int col, int row)
     const float pq = std::sqrt((x - kPadColumn) * (x - kPadColumn) + (r - kPadRow) * (r - kPadRow)) / kPadRadius;
     if (pq < 1.15f) {
         const bool seam = (col + 1) % 4 == 0 || (row + 2) % 4 == 0;
-        Colour plate = seam ? Rgb(92, 100, 110) : Rgb(136, 146, 156);
-        if (pq > 0.78f && pq < 0.95f) plate = kEmber;
-        if (pq < 0.22f) plate = Rgb(70, 78, 88);
+        Colour plate = seam ? Rgb(62, 68, 78) : Rgb(98, 106, 116);
+        if (pq > 0.82f && pq < 0.93f) plate = Rgb(214, 118, 46);
+        if (pq < 0.22f) plate = Rgb(52, 58, 68);
         c = MixColour(c, plate, 1.0f - SmoothStep(1.0f, 1.15f, pq));
     }
     const float mottle = 0.93f + 0.14f * Fbm(x / 3.0f, r / 3.0f, 97, 2);
