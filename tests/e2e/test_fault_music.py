@@ -1,0 +1,36 @@
+"""Broken music: the menu tune and the level modules missing, empty, cut in half or replaced by random
+bytes. Music never stops the game; the sound status lines of the log name what went wrong."""
+
+import unittest
+
+import harness
+from test_fault_data import VARIANTS, res_files, run_matrix
+
+# The status the game reports for a tune it could not load (a file cut in half may still play).
+EXPECT = {
+    "missing": (r"ERROR .*FMod error: File not found$",),
+    "empty": (r"ERROR .*FMod error: Unknown file format$",),
+    "random": (r"ERROR .*FMod error: (Unknown file format|Error loading file)$",),
+    "half": (),
+}
+
+
+class BrokenMusic(unittest.TestCase):
+    def test_menu_tune(self):
+        run_matrix(self, [("res/snd/menu.ogg", v, {"expect": EXPECT[v]}) for v in VARIANTS])
+
+    def test_level_modules(self):
+        modules = res_files("snd", (".xm",))
+        self.assertEqual(len(modules), 4, modules)
+        # Level 1 picks one of the four modules at random; all four carry the broken content, so the
+        # one it picks is always the one under test.
+        cases = []
+        for f in modules:
+            others = [m for m in modules if m != f]
+            for v in VARIANTS:
+                cases.append((f, v, {"expect": EXPECT[v], "also": others}))
+        run_matrix(self, cases)
+
+
+if __name__ == "__main__":
+    harness.main()
