@@ -3,6 +3,8 @@
 // normal that the lit fragment shaders need.
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
+varying vec3 groundPosition;
+varying vec3 groundNormal;
 
 void main()
 {
@@ -15,6 +17,8 @@ void main()
     eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
     // The mesh keeps the upward part of its normals second (the fixed-function lighting is tuned to
     // that); the ground's true up is z.
-    eyeNormal = gl_NormalMatrix * gl_Normal.xzy;
+    groundNormal = gl_Normal.xzy;
+    groundPosition = gl_Vertex.xyz;
+    eyeNormal = gl_NormalMatrix * groundNormal;
     gl_Position = ftransform();
 }

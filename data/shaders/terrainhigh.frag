@@ -5,17 +5,28 @@ uniform sampler2D texture1;
 uniform sampler2D texture2;
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
+varying vec3 groundPosition;
+varying vec3 groundNormal;
 
 const vec3 fogColour = vec3(0.03, 0.14, 0.21);
 const float detailTexel = 1.0 / 256.0;
 
 void main()
 {
+    // On steep faces the grain is laid on from the side, so cliffs show rock, not smears.
+    vec3 facing = abs(normalize(groundNormal));
+    facing = facing * facing * facing * facing;
+    facing /= facing.x + facing.y + facing.z;
     vec2 dt = gl_TexCoord[1].st;
     float d0 = texture2D(texture2, dt).r;
     float du = texture2D(texture2, dt + vec2(detailTexel, 0.0)).r - d0;
     float dv = texture2D(texture2, dt + vec2(0.0, detailTexel)).r - d0;
-    vec3 ground = texture2D(texture1, gl_TexCoord[0].st).rgb * d0 * 2.0;
+    float side = texture2D(texture2, groundPosition.xz / 20.0).r * facing.y +
+                 texture2D(texture2, groundPosition.yz / 20.0).r * facing.x;
+    float grain = d0 * facing.z + side;
+    du *= facing.z;
+    dv *= facing.z;
+    vec3 ground = texture2D(texture1, gl_TexCoord[0].st).rgb * grain * 2.0;
 
     // Grain relief along the ground's own x and y.
     vec3 n = normalize(eyeNormal);

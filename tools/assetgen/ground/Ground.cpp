@@ -180,6 +180,34 @@ const Crater kCraters[] = {
     {88, 3810, 9, 30, 12},     {44, 4060, 7, 24, 10},     {92, 4560, 8, 28, 12},     {36, 4980, 10, 34, 14},
 };
 
+// Abandoned outposts on the banks: flat steel platforms with warm marker lights.
+struct Outpost {
+    float row, side, halfWidth, halfLength;
+};
+const Outpost kOutposts[] = {
+    {430.0f, 1.0f, 7.0f, 10.0f}, {1060.0f, -1.0f, 6.0f, 12.0f}, {1700.0f, 1.0f, 8.0f, 8.0f}, {3480.0f, -1.0f, 7.0f, 11.0f},
+};
+const float kOutpostHeight = 150.0f;
+
+// Where (col, row) lies on an outpost: coverage 0 to 1 (with a soft shoulder) and local coordinates.
+struct OutpostSpot {
+    float cover = 0.0f;
+    float u = 0.0f, v = 0.0f;   // -1 to 1 across and along the platform
+};
+
+OutpostSpot OutpostAt(float x, float r, float riverHalfWidth)
+{
+    OutpostSpot spot;
+    for (const Outpost& o : kOutposts) {
+        const float cx = RiverCentre(o.row) + o.side * (riverHalfWidth + o.halfWidth + 9.0f);
+        const float u = (x - cx) / o.halfWidth, v = (r - o.row) / o.halfLength;
+        const float edge = std::max(std::fabs(u) * o.halfWidth - o.halfWidth, std::fabs(v) * o.halfLength - o.halfLength);
+        const float cover = 1.0f - SmoothStep(0.0f, 2.5f, edge);
+        if (cover > spot.cover) spot = {cover, u, v};
+    }
+    return spot;
+}
+
 float Level1Height(int col, int row)
 {
     const float x = float(col), r = float(row);
@@ -237,6 +265,14 @@ float Level1Height(int col, int row)
         a = Mix(a, std::min(a, 46.0f + 12.0f * n2 + dist * 2.0f), cut);
     }
 
+    // Rocks and sandbars in the wider stretches of the river.
+    const float bar = SmoothStep(0.70f, 0.80f, Fbm(x / 5.0f + 3.0f, r / 9.0f, 57, 3)) * (1.0f - SmoothStep(w - 3.0f, w, d)) *
+                      SmoothStep(7.0f, 9.0f, w) * (1.0f - g.lake) * (1.0f - g.boss);
+    a = Mix(a, std::max(a, 66.0f + 10.0f * n2), bar);
+
+    const OutpostSpot outpost = OutpostAt(x, r, w);
+    a = Mix(a, kOutpostHeight, outpost.cover);
+
     for (const Crater& k : kCraters) {
         const float dx = x - k.column, dy = r - k.row;
         if (std::fabs(dx) > k.radius * 2.0f || std::fabs(dy) > k.radius * 2.0f) continue;
@@ -280,6 +316,17 @@ Colour Level1Colour(const HeightField& field, int col, int row)
         const float seam = Ridged(x / 10.0f, r / 10.0f, 59, 2);
         const float glow = SmoothStep(0.90f, 0.97f, seam) * SmoothStep(66.0f, 80.0f, a) * (1.0f - SmoothStep(170.0f, 190.0f, a));
         c = MixColour(c, kEmber, glow * g.boss);
+    }
+
+    // Outposts: steel plates in a grid of seams, a dark landing strip and warm lights at the corners.
+    const OutpostSpot outpost = OutpostAt(x, r, RiverHalfWidth(r, g));
+    if (outpost.cover > 0.0f) {
+        const bool seam = (col % 4) == 0 || (row % 5) == 0;
+        Colour plate = seam ? Rgb(64, 70, 80) : Rgb(100, 108, 118);
+        if (std::fabs(outpost.u) < 0.25f) plate = Rgb(46, 50, 58);
+        if (std::fabs(outpost.u) < 0.06f && (row / 3) % 2 == 0) plate = Rgb(200, 190, 150);
+        if (std::fabs(outpost.u) > 0.8f && std::fabs(outpost.v) > 0.85f) plate = Rgb(236, 128, 48);
+        c = MixColour(c, plate, SmoothStep(0.6f, 0.95f, outpost.cover));
     }
 
     // Hollows a little darker, crests a little lighter; fine mottling everywhere.
