@@ -1,11 +1,14 @@
-"""Reads the game's bitmap-font text back out of a screenshot.
+"""Helpers of the menu, shop and level tests: reading the game's text back out of a screenshot, pressing
+keys so that they reach the game on a busy machine, and one-colour art.
 
-Each character cell of the 640 by 480 text grid is compared with the glyphs of res/img/font.tga: the
+Text: each character cell of the 640 by 480 text grid is compared with the glyphs of res/img/font.tga: the
 pixels that look like the font's ink (pale blue for the normal set, orange for the highlighted one)
 form a mask, and the glyph whose own ink mask overlaps it best wins.
 """
 
 import os
+import struct
+import time
 
 from PIL import Image
 
@@ -92,10 +95,60 @@ class FontReader:
             text += char
         return text
 
-    def matches(self, image, gx, gy, text, highlighted=False, centred=False, minimum=0.45):
-        """Mean glyph overlap of text as Print would place it; a fair match is above about 0.5."""
+    def matches(self, image, gx, gy, text, highlighted=False, centred=False):
+        """How well text shows as Print would place it, 0 to 1; a fair match is above about 0.6. It is the
+        mean glyph overlap, or the worst one when some glyph is plainly another (such as "On" read over
+        "Off"), so that busy scenery behind one glyph does not hide the text."""
         if centred:
             gx = gx + 320 - (len(text) * CELL_W) // 2
         values = [self.score(image, gx + i * CELL_W, gy, c, highlighted)
                   for i, c in enumerate(text) if c != " "]
-        return sum(values) / max(1, len(values))
+        if not values:
+            return 0.0
+        worst = min(values)
+        return worst if worst < 0.25 else sum(values) / len(values)
+
+
+# ---------------------------------------------------------------- keys and art for the stage tests
+
+def tap(game, *names):
+    """Presses keys one after the other. Each is held a little under the 200 ms repeat delay, so it acts
+    once even when frames are slow, and the next follows once that delay has passed."""
+    for name in names:
+        game.keydown(name)
+        time.sleep(0.18)
+        game.keyup(name)
+        time.sleep(0.25)
+
+
+def press(game, name, check, attempts=3, timeout=3.0):
+    """Taps a key until check() gives a true value, which is returned. A busy machine can draw a frame
+    slower than a tap, and such a tap never reaches the game; then the key is tapped again."""
+    for _ in range(attempts):
+        tap(game, name)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            result = check()
+            if result:
+                return result
+            if not game.running():
+                raise AssertionError(f"the game ended after {name}:\n" + game.log()[-2000:])
+            time.sleep(0.1)
+    raise AssertionError(f"{name} pressed {attempts} times without the expected effect")
+
+
+def quit_with_escape(game, test):
+    """Escape ends the game from every stage; returns the exit code."""
+    for _ in range(3):
+        tap(game, "Escape")
+        code = game.wait_exit(10)
+        if code is not None:
+            return code
+    test.fail("Escape did not end the game")
+
+
+def solid_tga(colour, size=32):
+    """An opaque one-colour 32-bit TGA picture, for art that a test must find on the screen."""
+    header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<HHBB", size, size, 32, 8)
+    r, g, b = colour
+    return header + bytes([b, g, r, 255]) * (size * size)

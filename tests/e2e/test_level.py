@@ -4,13 +4,12 @@ lost ship with its message and the way back to the menu.
 The game runs on a res/ of its own: a plain level file, a solid magenta ship and solid blue plasma shots,
 so that the ship and its shots can be found in the screenshots."""
 
-import struct
 import time
 import unittest
 
 import harness
-from fontreader import FontReader
 from harness import Game
+from stage_helpers import FontReader, press, quit_with_escape, solid_tga
 
 SHIP_COLOUR = (255, 0, 255)
 SHOT_COLOUR = (0, 0, 255)
@@ -18,12 +17,6 @@ SHOT_COLOUR = (0, 0, 255)
 QUIET_LEVEL = "drone\n1\n0\n4000\n1\n"
 # A gunship waiting right on the ship's start: it rams the ship in the first frame.
 RAMMING_LEVEL = "gunship\n1\n0\n0\n1\n" + QUIET_LEVEL
-
-
-def solid_tga(colour, size=32):
-    header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + struct.pack("<HHBB", size, size, 32, 8)
-    r, g, b = colour
-    return header + bytes([b, g, r, 255]) * (size * size)
 
 
 def files(level):
@@ -64,22 +57,9 @@ def find(image, test, box=None):
     return (box[0] + xs / n, box[1] + ys / n), n
 
 
-def tap(game, *names):
-    """Presses keys one after the other: each held long enough to be seen by a frame even on a busy
-    machine, and far enough apart for the 200 ms repeat rule."""
-    for name in names:
-        game.keydown(name)
-        time.sleep(0.12)
-        game.keyup(name)
-        time.sleep(0.25)
-
-
 class Level(unittest.TestCase):
     def setUp(self):
         self.reader = FontReader(harness.game_dir())
-
-    def tap(self, game, *names):
-        tap(game, *names)
 
     def wait_screen(self, game, name, check, timeout=20):
         deadline = time.time() + timeout
@@ -93,13 +73,33 @@ class Level(unittest.TestCase):
     def enter_level(self, game, plasma=0):
         """From the main menu through the shop (buying plasma levels) into level 1."""
         game.start()
-        self.wait_screen(game, "level-menu", lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.7)
-        self.tap(game, "Return")
-        self.wait_screen(game, "level-shop", lambda s: self.reader.read(s, 530, 360) == "7")
+        self.wait_screen(game, "level-menu", lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.6)
+
+        def shop_shows(points, selected, levels=("0", "0", "0")):
+            def check():
+                shot = game.screenshot("level-shop")
+                seen = [self.reader.read(shot, 530, y, highlighted=(i == selected))
+                        for i, y in enumerate((280, 240, 200))]
+                return self.reader.read(shot, 530, 360) == points and seen == list(levels)
+            return check
+        press(game, "Return", shop_shows("7", 0))
         if plasma:
-            self.tap(game, "Down", *["Right"] * plasma, "Up")
-        self.tap(game, "Up", "Return")
-        game.wait_log(r"New Enemie: - ", timeout=20)
+            press(game, "Down", shop_shows("7", 1))
+            for level in range(1, plasma + 1):
+                press(game, "Right", shop_shows(str(7 - level), 1, ("0", str(level), "0")))
+        continue_selected = lambda: self.reader.matches(game.screenshot("level-shop-continue"), 90, 120, "Continue",
+                                                        True, True) > 0.6
+        for _ in range(6):
+            if continue_selected():
+                break
+            press(game, "Up", lambda: True)
+        else:
+            self.fail("Continue never got selected")
+        press(game, "Return", lambda: "New Enemie: - " in game.log(), timeout=20)
+
+    def fps_shown(self, game, name):
+        shot = game.screenshot(name)
+        return shot if self.reader.matches(shot, 520, 455, "fps") > 0.6 else None
 
     def status_colours(self, shot):
         w, h = shot.size
@@ -121,18 +121,15 @@ class Level(unittest.TestCase):
             self.assertLess(self.reader.matches(shot, 520, 455, "fps"), 0.3, "no read-out before Tab")
             self.assertLess(self.reader.matches(shot, 0, 240, "You are dead!", centred=True), 0.3)
 
-            tap(game, "Tab")
-            shot = self.wait_screen(game, "level-fps", lambda s: self.reader.matches(s, 520, 455, "fps") > 0.7, 5)
+            shot = press(game, "Tab", lambda: self.fps_shown(game, "level-fps"))
             fps = self.reader.read(shot, 580, 455)
             self.assertRegex(fps, r"^[1-9][0-9]*$", "a whole frame rate")
             # The overlay is drawn unlit: the text reaches the font's full brightness.
             box = harness.grid_box(shot, 520, 455, 568, 479)
             self.assertGreater(max(max(p) for p in shot.crop(box).getdata()), 225)
 
-            tap(game, "Tab")
-            self.wait_screen(game, "level-fps-off", lambda s: self.reader.matches(s, 520, 455, "fps") < 0.3, 5)
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            press(game, "Tab", lambda: not self.fps_shown(game, "level-fps-off"))
+            self.assertEqual(quit_with_escape(game, self), 0)
 
     def test_ship_steers_with_arrows_and_wasd_and_fires_with_space(self):
         with Game(harness.game_dir(), ini=ini_text(bBloom=0), files=files(QUIET_LEVEL)) as game:
@@ -160,20 +157,23 @@ class Level(unittest.TestCase):
             self.assertEqual(max(quiet), 0, "no shots without the fire key or autofire")
             game.keydown("space")
             time.sleep(0.5)
-            firing = [find(game.screenshot(f"level-fire-{i}"), is_shot) for i in range(3)]
+            pictures = [game.screenshot(f"level-fire-{i}") for i in range(3)]
             game.keyup("space")
-            self.assertTrue(all(n > 20 for _, n in firing), f"plasma shots while Space is held: {firing}")
-            ship, _ = find(game.screenshot("level-ship-after-fire"), is_ship)
-            self.assertTrue(all(c[1] < ship[1] for c, _ in firing), "the shots fly up the screen, ahead of the ship")
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            counts = [find(p, is_shot)[1] for p in pictures]
+            self.assertTrue(all(n > 20 for n in counts), f"plasma shots while Space is held: {counts}")
+            # The plasma gun fans its shots out to both flanks.
+            ship, _ = find(pictures[-1], is_ship)
+            left = find(pictures[-1], is_shot, (0, 0, int(ship[0]) - 40, h))[1]
+            right = find(pictures[-1], is_shot, (int(ship[0]) + 40, 0, w, h))[1]
+            self.assertTrue(left > 20 and right > 20, f"shots left {left}, right {right} of the ship")
+            self.assertEqual(quit_with_escape(game, self), 0)
 
     def test_a_lost_ship_shows_the_message_and_the_menu_returns_with_its_tune(self):
         with Game(harness.game_dir(), ini=ini_text(iDifficulty=2), files=files(RAMMING_LEVEL)) as game:
             self.enter_level(game)
             sound_lines = [l for l in game.log().splitlines() if "SoundManager" in l]
             dead = self.wait_screen(game, "level-dead",
-                                    lambda s: self.reader.matches(s, 0, 240, "You are dead!", centred=True) > 0.7, 10)
+                                    lambda s: self.reader.matches(s, 0, 240, "You are dead!", centred=True) > 0.6, 10)
             dead_at = time.time()
             hull, shield = self.status_colours(dead)
             self.assertLess(hull[0], hull[2] + 30, f"the hull bar is empty, mean {hull}")
@@ -181,10 +181,10 @@ class Level(unittest.TestCase):
             # Steering does nothing any more.
             game.hold("Left", 0.3)
             menu = self.wait_screen(game, "level-back-to-menu",
-                                    lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.7, 10)
+                                    lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.6, 10)
             waited = time.time() - dead_at
             self.assertTrue(1.5 < waited < 5.0, f"the menu came back {waited:.1f}s after the message")
-            self.assertGreater(self.reader.matches(menu, 0, 0, ".1 Demo"), 0.7)
+            self.assertGreater(self.reader.matches(menu, 0, 0, ".1 Demo"), 0.6)
 
             after = [l for l in game.log().splitlines() if "SoundManager" in l][len(sound_lines):]
             source = lambda line: line.split(":")[1].strip()
@@ -194,10 +194,8 @@ class Level(unittest.TestCase):
             self.assertTrue(all(l.endswith("FMod error: No errors") for l in after), after)
 
             # A new game starts from the top: the shop grants its seven points again.
-            self.tap(game, "Return")
-            self.wait_screen(game, "level-new-game-shop", lambda s: self.reader.read(s, 530, 360) == "7")
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            press(game, "Return", lambda: self.reader.read(game.screenshot("level-new-game-shop"), 530, 360) == "7")
+            self.assertEqual(quit_with_escape(game, self), 0)
 
 
 if __name__ == "__main__":

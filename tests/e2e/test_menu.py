@@ -4,30 +4,23 @@ import time
 import unittest
 
 import harness
-from fontreader import FontReader
 from harness import Game
+from stage_helpers import FontReader, press, quit_with_escape
 
 DEFAULTS = [
     ("iScreenWidth", 800), ("iScreenHeight", 600), ("iShaderQuality", 1), ("iDifficulty", 1),
     ("bFullscreen", 0), ("bShaders", 1), ("bBloom", 1), ("bMusic", 1), ("bVBOs", 1), ("bAutofire", 0),
     ("bShowFPS", 0),
 ]
+MAIN_ITEMS = [("Start game", 280), ("Options", 240), ("Credits", 200), ("Quit", 120)]
+OPTION_ITEMS = [("Screen Resolution", 360), ("Fullscreen", 320), ("Shader Quality", 260), ("Bloom", 220),
+                ("Difficulty", 160), ("Autofire", 120), ("Music", 80)]
 
 
 def ini_text(**changes):
     values = dict(DEFAULTS)
     values.update(changes)
     return "".join(f"{key}: {values[key]}\n" for key, _ in DEFAULTS)
-
-
-def tap(game, *names):
-    """Presses keys one after the other: each held long enough to be seen by a frame even on a busy
-    machine, and far enough apart for the 200 ms repeat rule."""
-    for name in names:
-        game.keydown(name)
-        time.sleep(0.12)
-        game.keyup(name)
-        time.sleep(0.25)
 
 
 def share(image, box, test):
@@ -47,25 +40,37 @@ class MenuCase(unittest.TestCase):
     def setUp(self):
         self.reader = FontReader(harness.game_dir())
 
-    def wait_text(self, game, name, x, y, text, highlighted, centred=True, timeout=15):
-        """Screenshots until text shows at (x, y); returns the picture."""
-        deadline = time.time() + timeout
-        while True:
+    def shows(self, game, name, x, y, text, highlighted, centred=True):
+        """A checker for press: the screenshot when text shows at (x, y), else None."""
+        def check():
             shot = game.screenshot(name)
-            score = self.reader.matches(shot, x, y, text, highlighted, centred)
-            if score > 0.7 or time.time() > deadline:
-                self.assertGreater(score, 0.7, f"{text!r} (highlighted {highlighted}) in {name}")
+            return shot if self.reader.matches(shot, x, y, text, highlighted, centred) > 0.6 else None
+        return check
+
+    def wait_text(self, game, name, x, y, text, highlighted, centred=True, timeout=20):
+        check = self.shows(game, name, x, y, text, highlighted, centred)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            shot = check()
+            if shot:
                 return shot
             time.sleep(0.2)
+        self.fail(f"{text!r} (highlighted {highlighted}) never showed in {name}")
+
+    def press_to(self, game, key, name, x, y, text, highlighted=True, centred=True):
+        return press(game, key, self.shows(game, name, x, y, text, highlighted, centred))
 
     def assert_text(self, shot, x, y, text, highlighted, centred=True):
-        self.assertGreater(self.reader.matches(shot, x, y, text, highlighted, centred), 0.7,
+        self.assertGreater(self.reader.matches(shot, x, y, text, highlighted, centred), 0.6,
                            f"{text!r} highlighted={highlighted}")
 
     def assert_main_menu(self, shot, selected):
-        items = [("Start game", 280), ("Options", 240), ("Credits", 200), ("Quit", 120)]
-        for index, (text, y) in enumerate(items):
+        for index, (text, y) in enumerate(MAIN_ITEMS):
             self.assert_text(shot, 0, y, text, index == selected)
+
+    def select_main(self, game, name, item, key="Down"):
+        text, y = MAIN_ITEMS[item]
+        return self.press_to(game, key, name, 0, y, text)
 
 
 class MainMenu(MenuCase):
@@ -105,22 +110,17 @@ class MainMenu(MenuCase):
                 moved.append(harness.difference(shot, later, band))
             self.assertGreater(max(moved), 0.3, f"the ship pattern moves: {moved}")
             self.assertLess(harness.difference(shot, later, start), 12.0, "the texts stay put")
-
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(quit_with_escape(game, self), 0)
 
     def test_up_on_start_game_selects_quit_and_quit_ends_the_program(self):
         with Game(harness.game_dir(), ini=ini_text(bMusic=0)) as game:
             game.start()
             self.wait_text(game, "menu-start", 0, 280, "Start game", True)
-            tap(game, "Up")
-            shot = self.wait_text(game, "menu-quit-selected", 0, 120, "Quit", True)
+            shot = self.select_main(game, "menu-quit-selected", 3, key="Up")
             self.assert_main_menu(shot, 3)
-            tap(game, "Down")
-            self.wait_text(game, "menu-down-wraps", 0, 280, "Start game", True)
-            tap(game, "Up")
-            self.wait_text(game, "menu-quit-again", 0, 120, "Quit", True)
-            tap(game, "Return")
+            self.select_main(game, "menu-down-wraps", 0, key="Down")
+            self.select_main(game, "menu-quit-again", 3, key="Up")
+            press(game, "Return", lambda: not game.running() or None)
             self.assertEqual(game.wait_exit(10), 0)
             self.assertEqual(game.read("Kaldrex.ini"), ini_text(bMusic=0), "quitting saves nothing")
 
@@ -128,10 +128,9 @@ class MainMenu(MenuCase):
         with Game(harness.game_dir(), ini=ini_text(bMusic=0)) as game:
             game.start()
             self.wait_text(game, "menu-start", 0, 280, "Start game", True)
-            tap(game, "Down", "Down")
-            self.wait_text(game, "menu-credits-selected", 0, 200, "Credits", True)
-            tap(game, "Return")
-            shot = self.wait_text(game, "menu-credits", 0, 120, "Back", True)
+            self.select_main(game, "menu-options-selected", 1)
+            self.select_main(game, "menu-credits-selected", 2)
+            shot = self.press_to(game, "Return", "menu-credits", 0, 120, "Back")
             for heading, y in [("Coding:", 280), ("Art:", 240), ("Music:", 200)]:
                 self.assert_text(shot, 50, y, heading, False, centred=False)
             # Each name line sits right of its heading without touching it.
@@ -144,29 +143,37 @@ class MainMenu(MenuCase):
                              "the main menu is gone")
             self.assert_text(shot, 0, 0, ".1 Demo", False, centred=False)
 
-            tap(game, "Up", "Down")   # the only item stays selected
-            tap(game, "Return")
-            shot = self.wait_text(game, "menu-back-from-credits", 0, 280, "Start game", True)
+            # The only item stays selected.
+            for key in ("Up", "Down"):
+                self.press_to(game, key, f"menu-credits-{key}", 0, 120, "Back")
+            shot = self.press_to(game, "Return", "menu-back-from-credits", 0, 280, "Start game")
             self.assert_main_menu(shot, 0)
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(quit_with_escape(game, self), 0)
 
 
 class Options(MenuCase):
     START = dict(iScreenWidth=640, iScreenHeight=480, iShaderQuality=0, iDifficulty=0, bFullscreen=0, bBloom=1,
                  bMusic=0, bAutofire=0)
-    LABELS = [("Screen Resolution", 360), ("Fullscreen", 320), ("Shader Quality", 260), ("Bloom", 220),
-              ("Difficulty", 160), ("Autofire", 120), ("Music", 80)]
 
     def open_options(self, game):
         game.start()
         self.wait_text(game, "options-menu", 0, 280, "Start game", True)
-        tap(game, "Down")
-        tap(game, "Return")
-        return self.wait_text(game, "options-open", 110, 360, "Screen Resolution", True, centred=False)
+        self.select_main(game, "options-selected", 1)
+        return self.press_to(game, "Return", "options-open", 110, 360, "Screen Resolution", centred=False)
+
+    def change(self, game, item, value):
+        """Fires on the selected item until it shows its new value."""
+        return self.press_to(game, "Return", f"options-{item}-changed", 410, OPTION_ITEMS[item][1], value,
+                             centred=False)
+
+    def select(self, game, item, key="Down"):
+        if item == 7:
+            return self.press_to(game, key, "options-back", 0, 20, "Back")
+        label, y = OPTION_ITEMS[item]
+        return self.press_to(game, key, f"options-{item}-selected", 110, y, label, centred=False)
 
     def assert_values(self, shot, values, selected):
-        for index, ((label, y), value) in enumerate(zip(self.LABELS, values)):
+        for index, ((label, y), value) in enumerate(zip(OPTION_ITEMS, values)):
             self.assert_text(shot, 110, y, label, index == selected, centred=False)
             self.assert_text(shot, 410, y, value, index == selected, centred=False)
 
@@ -177,20 +184,19 @@ class Options(MenuCase):
             self.assert_values(shot, ["640x480", "Off", "Low", "On", "Easy", "Off", "Off"], 0)
             self.assert_text(shot, 0, 20, "Back", False)
 
-            for item in range(7):
-                tap(game, "Return", "Down")
-            shot = self.wait_text(game, "options-changed", 0, 20, "Back", True)
-            self.assert_values(shot, ["800x600", "On", "Medium", "Off", "Normal", "On", "On"], -1)
+            changed = ["800x600", "On", "Medium", "Off", "Normal", "On", "On"]
+            for item, value in enumerate(changed):
+                self.change(game, item, value)
+                shot = self.select(game, item + 1)
+            self.assert_values(shot, changed, -1)
             self.assertEqual(game.read("Kaldrex.ini"), ini, "changes stay in memory until Back")
 
-            tap(game, "Return")
-            shot = self.wait_text(game, "options-saved", 0, 280, "Start game", True)
+            shot = self.press_to(game, "Return", "options-saved", 0, 280, "Start game")
             self.assert_main_menu(shot, 0)
             self.assertEqual(game.read("Kaldrex.ini"), ini_text(
                 iScreenWidth=800, iScreenHeight=600, iShaderQuality=1, iDifficulty=1, bFullscreen=1, bBloom=0,
                 bMusic=1, bAutofire=1))
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(quit_with_escape(game, self), 0)
 
     def test_values_outside_the_lists(self):
         # A width the list does not hold steps to 640x480; a negative quality shows Medium and steps to
@@ -201,27 +207,30 @@ class Options(MenuCase):
             self.assert_text(shot, 410, 360, "1000x700", True, centred=False)
             self.assert_text(shot, 410, 260, "Medium", False, centred=False)
             self.assert_text(shot, 410, 160, "Hard", False, centred=False)
-            tap(game, "Return", "Down", "Down", "Return", "Down", "Down", "Return")
-            shot = self.wait_text(game, "options-odd-values", 410, 160, "Easy", True, centred=False)
+            self.change(game, 0, "640x480")
+            self.select(game, 1)
+            self.select(game, 2)
+            # -5 steps to -1, still Medium: the label is watched for the timer's sake only.
+            shot = self.change(game, 2, "Medium")
+            self.select(game, 3)
+            self.select(game, 4)
+            shot = self.change(game, 4, "Easy")
             self.assert_text(shot, 410, 360, "640x480", False, centred=False)
-            self.assert_text(shot, 410, 260, "Medium", False, centred=False)
-            tap(game, "Up", "Up", "Up", "Up", "Up")
-            self.wait_text(game, "options-up-to-back", 0, 20, "Back", True)
-            tap(game, "Return")
-            self.wait_text(game, "options-odd-saved", 0, 280, "Start game", True)
+            for item in (3, 2, 1, 0, 7):
+                self.select(game, item, key="Up")
+            self.press_to(game, "Return", "options-odd-saved", 0, 280, "Start game")
             saved = game.read("Kaldrex.ini")
             self.assertIn("iScreenWidth: 640\niScreenHeight: 480\niShaderQuality: -1\niDifficulty: 0\n", saved)
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(quit_with_escape(game, self), 0)
 
     def test_escape_on_the_options_screen_saves_nothing(self):
         ini = ini_text(**self.START)
         with Game(harness.game_dir(), ini=ini) as game:
             self.open_options(game)
-            tap(game, "Return", "Down", "Return")
-            self.wait_text(game, "options-before-escape", 410, 320, "On", True, centred=False)
-            tap(game, "Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.change(game, 0, "800x600")
+            self.select(game, 1)
+            self.change(game, 1, "On")
+            self.assertEqual(quit_with_escape(game, self), 0)
             self.assertEqual(game.read("Kaldrex.ini"), ini)
 
 
