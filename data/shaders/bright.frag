@@ -15,6 +15,6 @@ void main()
     c += texture2D(source_tex, t + vec2(q.x, q.y)).rgb;
     c *= 0.25;
     float luma = dot(c, vec3(0.299, 0.587, 0.114));
-    float keep = smoothstep(0.55, 0.9, luma);
+    float keep = smoothstep(0.6, 0.92, luma);
     gl_FragColor = vec4(c * keep, 1.0);
 }

@@ -391,3 +391,28 @@ TEST_F(WorldDraw, RealLevelsAtSeveralScrollPositions)
     settings.iShaderQuality = savedQuality;
     world.Clear();
 }
+
+// Along the whole of level 1, with sections released behind the camera as in play, every point of
+// the ship's band (x -32 to 32, scroll - 21 to scroll + 27) has ground under it and below the plane.
+TEST_F(WorldDraw, ShipBandKeepsGroundBelowThePlaneThroughLevel1)
+{
+    SceneManager& world = SceneManager::Instance();
+    bShadersActive = false;
+    bVBOsActive = GLEW_ARB_vertex_buffer_object;
+    world.LoadLevel(1);
+    ASSERT_EQ(world.levelLength, 5122);
+    float highest = -100.0f;
+    for (float scroll = 0; scroll <= float(world.levelLength - 128); scroll += 16) {
+        FrameStart(scroll);
+        world.player->position = Point(0, scroll, 0);
+        world.Draw();
+        for (int y = int(scroll) - 21; y <= int(scroll) + 27; ++y)
+            for (int x = -32; x <= 32; ++x) {
+                const float h = world.GetTerrainHeight(x, y);
+                ASSERT_LT(h, 0.0f) << "at " << x << "," << y << " with scroll " << scroll;
+                highest = std::max(highest, h);
+            }
+    }
+    EXPECT_LT(highest, -1.0f);
+    world.Clear();
+}
