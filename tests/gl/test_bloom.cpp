@@ -134,9 +134,39 @@ protected:
 
 }  // namespace
 
+// Runs the body in a folder of its own that sees the game's res/, so the log it reads is its own even
+// when other test processes start beside it.
+class OwnFolder {
+public:
+    OwnFolder()
+    {
+        char dir[] = "/tmp/kaldrex_bloomlog_XXXXXX";
+        if (!mkdtemp(dir) || !getcwd(home, sizeof(home))) return;
+        folder = dir;
+        const std::string res = std::string(home) + "/res";
+        ok = symlink(res.c_str(), (folder + "/res").c_str()) == 0 && chdir(folder.c_str()) == 0;
+    }
+    ~OwnFolder()
+    {
+        if (folder.empty()) return;
+        if (chdir(home) != 0) return;
+        std::remove((folder + "/res").c_str());
+        std::remove((folder + "/Kaldrex.log").c_str());
+        rmdir(folder.c_str());
+    }
+    bool ok = false;
+
+private:
+    char home[4096] = {0};
+    std::string folder;
+};
+
 TEST_F(Bloom, InitBuildsFourProgramsAndLogsThemInOrder)
 {
+    OwnFolder own;
+    ASSERT_TRUE(own.ok);
     EffectManager& effects = EffectManager::Instance();
+    effects.Init();
     for (unsigned int program : {effects.brightProgram, effects.blurXProgram, effects.blurYProgram, effects.composeProgram})
         EXPECT_TRUE(Linked(program)) << program;
     for (unsigned int shader : {effects.brightVertexShader, effects.composeFragmentShader}) EXPECT_GT(SourceLength(shader), 0);
