@@ -110,7 +110,7 @@ class Game:
         try:
             with open(self.path(relative), "rb") as f:
                 return f.read().decode("utf-8", "replace")
-        except FileNotFoundError:
+        except (FileNotFoundError, IsADirectoryError):   # a test may put a directory in a file's place
             return None
 
     def log(self):

@@ -20,7 +20,9 @@ VARIANTS = ("missing", "empty", "half", "random")
 JOBS = int(os.environ.get("KALDREX_FAULT_JOBS", "4"))
 # Every change of music writes two status lines, so the level's tune shows that level 1 was made.
 MUSIC_LINE = re.compile(r"FMod error: ")
-TERRAIN_LINE = re.compile(r"SceneManager\.cpp .*GLSL Info: ")
+# A scene of the world builds its terrain program first, which reports; without shaders the shop is
+# known by the level file it has not got.
+SCENE_LINE = re.compile(r"SceneManager\.cpp .*(GLSL Info: |Cant open enemy file: $)")
 
 
 def res_files(subdir="", suffixes=()):
@@ -76,14 +78,13 @@ def fly(game, seconds=3.0):
     """Menu, first shop, Continue into level 1, a few seconds of flight with the fire key held, Escape.
     Keys are pressed again until the game shows it has moved on, so a loaded machine only makes a
     run slower. Returns a list of problems (empty when the game came through)."""
-    # Each scene the world loads builds its terrain program first, and that program reports.
     for _ in range(6):
         press(game, "Return")
-        if wait_until(game, lambda: count(game, TERRAIN_LINE) > 0, 1.5) or not game.running():
+        if wait_until(game, lambda: count(game, SCENE_LINE) > 0, 1.5) or not game.running():
             break
     if not game.running():
         return [f"ended in the menu with exit code {game.proc.returncode}"]
-    if count(game, TERRAIN_LINE) == 0:
+    if count(game, SCENE_LINE) == 0:
         return ["the menu never went on to the shop"]
     time.sleep(0.5)
     # Up from the first item wraps to Continue; a step lost or doubled is made good by going round.
@@ -120,15 +121,23 @@ def run_case(relpath, variant, expect=(), ini="bMusic: 1\n", also=()):
     content = broken(relpath, variant)
     targets = [relpath, *also]
     files = {} if content is None else {p: content for p in targets}
-    game = Game(harness.game_dir(), ini=ini, files=files, copy_res=True)
-    try:
+    for attempt in range(2):
+        game = Game(harness.game_dir(), ini=ini, files=files, copy_res=True)
         if content is None:
             for p in targets:
                 os.remove(game.path(p))
         try:
-            game.start(timeout=20)
+            game.start(timeout=30)
+            break
         except AssertionError as e:
-            return name, [f"no window: {e}"], game.log()
+            # A window or context the X server could not give at once (seen on a crowded machine)
+            # fails before any file is read: that start alone is tried again.
+            failed = f"no window: {e}\nstderr: {game.stderr()[-1000:]}"
+            log = game.log()
+            game.close()
+            if attempt == 1 or "Initializing..." in log:
+                return name, [failed], log
+    try:
         problems = fly(game)
         log = game.log()
         for pattern in expect:
