@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <vector>
+
 #include "app/Random.h"
 #include "render/Texture.h"
 #include "world/SceneManager.h"
@@ -81,26 +83,48 @@ void ParticleEmitter::Update(float elapsedMs)
     }
 }
 
+// One corner of a particle's square, as the immediate-mode calls would give it: texture coordinate,
+// opaque colour, position.
+struct Corner {
+    float s, t;
+    float r, g, b, a;
+    float x, y, z;
+};
+
 void ParticleEmitter::Draw()
 {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
+    // Thousands of squares a frame in a heavy fight: an emitter's squares go to the driver as one
+    // array drawn at once rather than call by call. The corners, colours and order are the same.
+    static std::vector<Corner> corners;
+    corners.resize(size_t(count) * 4);
     const float h = halfSize;
     for (int i = 0; i < count; ++i) {
         const float* c = colours + i * 3;
         const float* p = positions + i * 3;
         const float s = texExtents[i * 2 + 0];
         const float tt = texExtents[i * 2 + 1];
-        glColor4f(c[0], c[1], c[2], 1.0f);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex3f(p[0] - h, p[1] - h, p[2]);
-        glTexCoord2f(s, 0.0f);
-        glVertex3f(p[0] + h, p[1] - h, p[2]);
-        glTexCoord2f(s, tt);
-        glVertex3f(p[0] + h, p[1] + h, p[2]);
-        glTexCoord2f(0.0f, tt);
-        glVertex3f(p[0] - h, p[1] + h, p[2]);
+        Corner* q = &corners[size_t(i) * 4];
+        q[0] = {0.0f, 0.0f, c[0], c[1], c[2], 1.0f, p[0] - h, p[1] - h, p[2]};
+        q[1] = {s, 0.0f, c[0], c[1], c[2], 1.0f, p[0] + h, p[1] - h, p[2]};
+        q[2] = {s, tt, c[0], c[1], c[2], 1.0f, p[0] + h, p[1] + h, p[2]};
+        q[3] = {0.0f, tt, c[0], c[1], c[2], 1.0f, p[0] - h, p[1] + h, p[2]};
     }
-    glEnd();
+    if (count > 0) {
+        // The arrays live in client memory: no buffer may be bound, and set 0 takes the coordinates.
+        if (glBindBufferARB) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        if (glClientActiveTextureARB) glClientActiveTextureARB(GL_TEXTURE0_ARB);
+        const GLsizei stride = sizeof(Corner);
+        glTexCoordPointer(2, GL_FLOAT, stride, &corners[0].s);
+        glColorPointer(4, GL_FLOAT, stride, &corners[0].r);
+        glVertexPointer(3, GL_FLOAT, stride, &corners[0].x);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glDrawArrays(GL_QUADS, 0, count * 4);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
