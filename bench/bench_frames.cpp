@@ -14,6 +14,8 @@
 // at the start of each of its updates, so it stays in its fiercest phase.
 //
 // Usage: bench_frames [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]
+//                     [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2]
+// The last four leave a part of the picture out (or make it cheaper), to see what it costs.
 // Run from the game folder (res/ beside it). --dump writes frames 0, N/2 and N-1 of the first run of
 // each scene to DIR as binary PPM files, read from the back buffer before the swap, to compare
 // pictures before and after a change to the drawing.
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,11 @@ struct Options {
     int warmup = 30;
     std::vector<std::string> only;
     std::string dumpDir;
+    // To see what a part of the picture costs: the same scenes without it.
+    bool bloom = true;
+    bool shaders = true;
+    bool vbos = true;
+    int shaderQuality = 2;
 };
 
 // What a frame of the scene holds, counted at the end of a run.
@@ -87,7 +95,7 @@ struct Contents {
 };
 
 struct Result {
-    std::vector<double> medians, p95s;
+    std::vector<double> medians, p95s, cpuMedians;
     Contents contents;
 };
 
@@ -269,7 +277,27 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-std::vector<double> RunScene(const Scene& scene, const Options& options, bool dump, Contents& contents)
+// The processor time of the whole process (the renderer's threads included): on a shared machine it
+// changes far less with the load of others than the wall time does.
+double ProcessCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double LoadAverage()
+{
+    double load = 0.0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+std::vector<double> RunScene(const Scene& scene, const Options& options, bool dump, Contents& contents,
+                             std::vector<double>& cpuTimes)
 {
     Driver driver{scene.kind};
     BuildScene(scene.kind, driver);
@@ -284,10 +312,13 @@ std::vector<double> RunScene(const Scene& scene, const Options& options, bool du
 
     std::vector<double> times;
     times.reserve(size_t(options.frames));
+    cpuTimes.clear();
     for (int i = 0; i < options.frames; ++i) {
+        const double cpuStart = ProcessCpuMs();
         const auto start = std::chrono::steady_clock::now();
         DrawFrame(driver);
-        if (dump && (i == 0 || i == options.frames / 2 || i == options.frames - 1)) {
+        const bool dumped = dump && (i == 0 || i == options.frames / 2 || i == options.frames - 1);
+        if (dumped) {
             char name[256];
             std::snprintf(name, sizeof name, "%s/%s_%03d.ppm", options.dumpDir.c_str(), scene.name, i);
             if (!WritePpm(name, iWindowWidth, iWindowHeight)) std::fprintf(stderr, "cannot write %s\n", name);
@@ -295,7 +326,11 @@ std::vector<double> RunScene(const Scene& scene, const Options& options, bool du
         platform::SwapBuffers(hDC);
         glFinish();
         const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        // A frame read back for a picture is not a frame of the game.
+        if (!dumped) {
+            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            cpuTimes.push_back(ProcessCpuMs() - cpuStart);
+        }
         driver.AfterFrame();
         PumpMessages();
     }
@@ -322,9 +357,14 @@ Options ParseOptions(int argc, char** argv)
         else if (a == "--warmup" && more) o.warmup = std::max(0, std::atoi(argv[++i]));
         else if (a == "--scene" && more) o.only.push_back(argv[++i]);
         else if (a == "--dump" && more) o.dumpDir = argv[++i];
+        else if (a == "--no-bloom") o.bloom = false;
+        else if (a == "--no-shaders") o.shaders = false;
+        else if (a == "--no-vbos") o.vbos = false;
+        else if (a == "--quality" && more) o.shaderQuality = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr,
                          "usage: %s [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]\n"
+                         "       [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2]\n"
                          "scenes: menu shop level1_start level1_middle level1_boss\n",
                          argv[0]);
             std::exit(2);
@@ -345,10 +385,10 @@ int main(int argc, char** argv)
     settings.iScreenWidth = 800;
     settings.iScreenHeight = 600;
     settings.bFullscreen = false;
-    settings.bShaders = true;
-    settings.bBloom = true;
-    settings.iShaderQuality = 2;
-    settings.bVBOs = true;
+    settings.bShaders = options.shaders;
+    settings.bBloom = options.bloom;
+    settings.iShaderQuality = options.shaderQuality;
+    settings.bVBOs = options.vbos;
     settings.bMusic = false;
     settings.bAutofire = false;
     settings.bShowFPS = false;
@@ -357,9 +397,10 @@ int main(int argc, char** argv)
     if (!CreateMainWindow("Kaldrex", 800, 600, 32, false)) return 1;
     PumpMessages();
 
-    std::printf("renderer: %s | shaders %s, VBOs %s | window %dx%d | LP_NUM_THREADS=%s\n",
+    std::printf("renderer: %s | shaders %s, quality %d, bloom %s, VBOs %s | window %dx%d | LP_NUM_THREADS=%s\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), bShadersActive ? "on" : "off",
-                bVBOsActive ? "on" : "off", iWindowWidth, iWindowHeight,
+                settings.iShaderQuality, settings.bBloom ? "on" : "off", bVBOsActive ? "on" : "off",
+                iWindowWidth, iWindowHeight,
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(default)");
     std::printf("%d runs of %d frames after %d warm-up frames, fixed %.0f ms updates\n", options.runs,
                 options.frames, options.warmup, double(kFrameMs));
@@ -371,26 +412,32 @@ int main(int argc, char** argv)
         Result result;
         for (int run = 0; run < options.runs; ++run) {
             const bool dump = !options.dumpDir.empty() && run == 0;
-            const std::vector<double> times = RunScene(scene, options, dump, result.contents);
+            std::vector<double> cpu;
+            const std::vector<double> times = RunScene(scene, options, dump, result.contents, cpu);
             result.medians.push_back(Median(times));
             result.p95s.push_back(Percentile(times, 0.95));
-            std::printf("  %-14s run %d: median %7.2f ms  p95 %7.2f ms\n", scene.name, run + 1,
-                        result.medians.back(), result.p95s.back());
+            result.cpuMedians.push_back(Median(cpu));
+            std::printf("  %-14s run %d: median %7.2f ms  p95 %7.2f ms  cpu %7.2f ms  (load %.0f)\n", scene.name,
+                        run + 1, result.medians.back(), result.p95s.back(), result.cpuMedians.back(), LoadAverage());
             std::fflush(stdout);
         }
         results.emplace_back(&scene, result);
     }
 
-    std::printf("\n%-14s %10s %10s %17s  %s\n", "scene", "median ms", "p95 ms", "run medians", "contents at the end of a run");
+    std::printf("\nwall ms per frame (median of the runs' medians and of their 95th percentiles), the range of the\n"
+                "runs' medians, and the process's processor ms per frame (all threads, median)\n");
+    std::printf("%-14s %10s %10s %17s %8s  %s\n", "scene", "median ms", "p95 ms", "run medians", "cpu ms",
+                "contents at the end of a run");
     for (const auto& entry : results) {
         const Result& r = entry.second;
         const Contents& c = r.contents;
         const double median = Median(r.medians);
         const double p95 = Median(r.p95s);
         const auto range = std::minmax_element(r.medians.begin(), r.medians.end());
-        std::printf("%-14s %10.2f %10.2f %7.2f..%-7.2f  %s; scroll %.0f, shots %zu/%zu, particles %zu, "
+        std::printf("%-14s %10.2f %10.2f %7.2f..%-7.2f %8.2f  %s; scroll %.0f, shots %zu/%zu, particles %zu, "
                     "enemies %zu (%zu active), explosions %zu, sections %zu, ship lost %d times%s\n",
-                    entry.first->name, median, p95, *range.first, *range.second, entry.first->description,
+                    entry.first->name, median, p95, *range.first, *range.second, Median(r.cpuMedians),
+                    entry.first->description,
                     double(c.scroll), c.playerShots, c.enemyShots, c.particles, c.enemies, c.activeEnemies,
                     c.explosions, c.sections, c.shipLosses, median <= 16.7 ? "" : "  [over 16.7 ms]");
     }
