@@ -14,7 +14,7 @@ void main()
     // Cool sky light from above and a little from the upper left, darker bounce from below.
     vec3 skyDirection = normalize(gl_NormalMatrix * vec3(-0.35, 0.45, 0.82));
     float sky = dot(n, skyDirection) * 0.5 + 0.5;
-    vec3 ambient = mix(vec3(0.16, 0.20, 0.26), vec3(0.62, 0.68, 0.74), sky);
+    vec3 ambient = mix(vec3(0.16, 0.20, 0.26), vec3(0.58, 0.64, 0.70), sky);
     ambient += gl_LightSource[0].ambient.rgb * 0.10;
 
     vec3 toLight = gl_LightSource[1].position.xyz - eyePosition;

@@ -105,7 +105,7 @@ Image Paint(const HeightField& field, Colour (*colourAt)(const HeightField&, int
 const Colour kDeep = Rgb(14, 40, 54);
 const Colour kShallow = Rgb(30, 86, 94);
 const Colour kWetSand = Rgb(118, 108, 84);
-const Colour kSand = Rgb(186, 164, 118);
+const Colour kSand = Rgb(170, 150, 110);
 const Colour kGrass = Rgb(66, 114, 86);
 const Colour kDryGrass = Rgb(116, 130, 84);
 const Colour kMoss = Rgb(92, 108, 80);
