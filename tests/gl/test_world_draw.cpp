@@ -2,6 +2,7 @@
 // layer under the deep ground, the terrain shader qualities, and frames of the real levels (saved as
 // pictures to /tmp/kaldrex_shots for a look).
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -283,6 +284,15 @@ TEST_F(WorldDraw, BackgroundShowsOnlyWhereTheGroundLiesDeeper)
         // Sample away from the ship in the middle.
         const std::vector<uint8_t> px = gltest::ReadPixels(200, 150, 1, 1);
         EXPECT_EQ(px[0] > 200 && px[1] < 40 && px[2] < 40, c.red) << int(px[0]) << " " << int(px[1]) << " " << int(px[2]);
+        // The ship is drawn over it all, terrain or not.
+        GLdouble model[16], projection[16], sx, sy, sz;
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        gluProject(0, 0, 0, model, projection, viewport, &sx, &sy, &sz);
+        const std::vector<uint8_t> ship = gltest::ReadPixels(int(sx), int(sy), 1, 1);
+        EXPECT_FALSE(ship[0] > 200 && ship[1] < 40 && ship[2] < 40) << "no ship at " << sx << "," << sy;
     }
     // The drawing leaves lighting off, blending on and unit 0 active with texturing on.
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
