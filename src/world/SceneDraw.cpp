@@ -1,6 +1,8 @@
 // The world's drawing: terrain sections in view, the background layer, shots, enemies, explosions, ship.
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "app/Kaldrex.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
@@ -42,7 +44,19 @@ void SceneManager::Draw()
     SceneSection** link = &sections;
     while (SceneSection* section = *link) {
         if (camera.IsBoxVisible(section->GetBoundsMin(), section->GetBoundsMax())) {
-            section->Draw();
+            // Only the bands in view: the rest of the mesh would make no pixel but still cost its
+            // vertices. The section draws (and uploads) even when none of its bands is seen.
+            int firstBand = section->BandCount();
+            int lastBand = -1;
+            for (int band = 0; band < section->BandCount(); ++band) {
+                Point low, high;
+                section->GetBandBounds(band, low, high);
+                if (camera.IsBoxVisible(low, high)) {
+                    firstBand = std::min(firstBand, band);
+                    lastBand = band;
+                }
+            }
+            section->Draw(firstBand, lastBand);
             link = &section->next;
         } else if (section->IsUploaded()) {
             *link = section->next;

@@ -68,6 +68,32 @@ SceneSection::SceneSection(const float* samples, int sampleCount, unsigned int g
             }
         }
     }
+
+    // Band b holds the quad rows b * kBandRows onwards, which reach one grid row further.
+    const int quadRows = vertexCount > 0 ? rows - 1 : 0;
+    for (int first = 0; first < quadRows; first += kBandRows) {
+        const int last = std::min(first + kBandRows, quadRows);   // grid rows first..last
+        float low = gridZ[size_t(first) * columns];
+        float high = low;
+        for (size_t k = size_t(first) * columns; k < size_t(last + 1) * columns; ++k) {
+            low = std::min(low, gridZ[k]);
+            high = std::max(high, gridZ[k]);
+        }
+        bandLowZ.push_back(low);
+        bandHighZ.push_back(high);
+    }
+}
+
+void SceneSection::GetBandBounds(int band, Point& low, Point& high) const
+{
+    // A unit wider on every side than the band's corners, so that rounding in the view test can
+    // never leave out a band that makes a pixel.
+    const int firstRow = band * kBandRows;
+    const int lastRow = std::min(firstRow + kBandRows, rows - 1);
+    low = Point(float(originX - columns / 2) - 1.0f, float(firstRow - rows / 2 + originY) - 1.0f,
+                bandLowZ[size_t(band)] - 1.0f);
+    high = Point(float(columns - 1 - columns / 2 + originX) + 1.0f, float(lastRow - rows / 2 + originY) + 1.0f,
+                 bandHighZ[size_t(band)] + 1.0f);
 }
 
 SceneSection::~SceneSection()
@@ -125,6 +151,11 @@ void SceneSection::UploadBuffers()
 
 void SceneSection::Draw()
 {
+    Draw(0, BandCount() - 1);
+}
+
+void SceneSection::Draw(int firstBand, int lastBand)
+{
     // With buffers the pointers are offsets into them; without, addresses of the arrays.
     const GLvoid* groundSource = groundTexCoords;
     const GLvoid* detailSource = detailTexCoords;
@@ -160,7 +191,15 @@ void SceneSection::Draw()
     if (bVBOsActive) glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[1]);
     glNormalPointer(GL_FLOAT, 0, normalSource);
 
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    // The quads lie row after row, so a run of bands is one run of vertices.
+    const int verticesPerBand = (columns - 1) * 6 * kBandRows;
+    firstBand = std::max(firstBand, 0);
+    lastBand = std::min(lastBand, BandCount() - 1);
+    if (firstBand <= lastBand) {
+        const int first = firstBand * verticesPerBand;
+        const int end = std::min((lastBand + 1) * verticesPerBand, vertexCount);
+        glDrawArrays(GL_TRIANGLES, first, end - first);
+    }
 
     // No buffer stays bound: whatever draws client arrays next must not read them as offsets.
     if (bVBOsActive) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);

@@ -1,5 +1,7 @@
 #pragma once
 // One stretch of terrain: 128 rows of the ground image as a textured, lit triangle mesh.
+#include <vector>
+
 #include "app/Point.h"
 
 class SceneSection {
@@ -17,7 +19,14 @@ public:
     bool IsUploaded() const { return !pendingUpload; }
     Point GetBoundsMin() const { return boundsMin; }
     Point GetBoundsMax() const { return boundsMax; }
-    void Draw();
+    void Draw();                              // every band
+    void Draw(int firstBand, int lastBand);   // the quads of these bands only; none when first > last
+
+    // The rows of quads in bands of this many rows, each with bounds of its own, so that a frame can
+    // leave out the bands the camera does not see.
+    static const int kBandRows = 8;
+    int BandCount() const { return int(bandLowZ.size()); }
+    void GetBandBounds(int band, Point& low, Point& high) const;
 
     SceneSection* next = nullptr;
     float* heights = nullptr;
@@ -36,4 +45,6 @@ public:
     float* groundTexCoords = nullptr;
     float* detailTexCoords = nullptr;
     unsigned int buffers[4] = {0, 0, 0, 0};
+    std::vector<float> bandLowZ;    // per band, the lowest and highest corner of its quads
+    std::vector<float> bandHighZ;
 };
