@@ -112,13 +112,18 @@ class FontReader:
 # ---------------------------------------------------------------- keys and art for the stage tests
 
 def tap(game, *names):
-    """Presses keys one after the other. Each is held a little under the 200 ms repeat delay, so it acts
-    once even when frames are slow, and the next follows once that delay has passed."""
+    """Presses keys one after the other. One xdotool run holds each key for a tenth of a second, so a slow
+    start of the tool on a busy machine cannot stretch the press past the 200 ms repeat delay; a press
+    that falls between two slow frames is missed instead, and press() below tries again."""
     for name in names:
-        game.keydown(name)
-        time.sleep(0.18)
-        game.keyup(name)
-        time.sleep(0.25)
+        game.xdotool("keydown", name, "sleep", "0.1", "keyup", name)
+        time.sleep(0.3)
+
+
+def hold(game, name, seconds, settle=0.4):
+    """Holds a key for a set time in one xdotool run, then lets the game settle before it is looked at."""
+    game.xdotool("keydown", name, "sleep", str(seconds), "keyup", name)
+    time.sleep(settle)
 
 
 def press(game, name, check, attempts=3, timeout=3.0):

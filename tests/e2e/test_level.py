@@ -9,7 +9,7 @@ import unittest
 
 import harness
 from harness import Game
-from stage_helpers import FontReader, press, quit_with_escape, solid_tga
+from stage_helpers import FontReader, hold, press, quit_with_escape, solid_tga
 
 SHIP_COLOUR = (255, 0, 255)
 SHOT_COLOUR = (0, 0, 255)
@@ -144,7 +144,7 @@ class Level(unittest.TestCase):
                      ("Up", 0, -1), ("s", 0, 1), ("Down", 0, 1), ("w", 0, -1)]
             for key, dx, dy in moves:
                 before, _ = find(game.screenshot(f"level-before-{key}"), is_ship)
-                game.hold(key, 0.4)
+                hold(game, key, 0.4)
                 time.sleep(0.4)   # let the ship coast to rest
                 after, _ = find(game.screenshot(f"level-after-{key}"), is_ship)
                 self.assertIsNotNone(after, f"ship lost after {key}")
@@ -179,7 +179,7 @@ class Level(unittest.TestCase):
             self.assertLess(hull[0], hull[2] + 30, f"the hull bar is empty, mean {hull}")
 
             # Steering does nothing any more.
-            game.hold("Left", 0.3)
+            hold(game, "Left", 0.3)
             menu = self.wait_screen(game, "level-back-to-menu",
                                     lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.6, 10)
             waited = time.time() - dead_at

@@ -6,7 +6,7 @@ import unittest
 
 import harness
 from harness import Game
-from stage_helpers import FontReader, press, quit_with_escape, solid_tga
+from stage_helpers import FontReader, hold, press, quit_with_escape, solid_tga
 
 INI = "bMusic: 0\n"
 SHOT_COLOUR = (0, 0, 255)
@@ -79,7 +79,7 @@ class Shop(unittest.TestCase):
 
             # D buys like the right arrow; a held key goes on buying about every 200 ms.
             self.select(game, 1)
-            game.hold("d", 1.0)
+            hold(game, "d", 1.0)
             shot = game.screenshot("shop-held-buy")
             self.assert_list(shot, 1)
             points, rocket, plasma, homing = self.numbers(shot, 1)
@@ -89,9 +89,9 @@ class Shop(unittest.TestCase):
             self.assertEqual((rocket, homing), ("0", "0"))
 
             # Holding on past the last point spends everything and stops there.
-            game.hold("Right", 2.0)
+            hold(game, "Right", 2.0)
             self.wait_numbers(game, "shop-all-spent", 1, ["0", "0", "7", "0"])
-            game.hold("a", 0.5)
+            hold(game, "a", 0.5)
             shot = game.screenshot("shop-held-sell")
             points, _, plasma, _ = self.numbers(shot, 1)
             self.assertTrue(1 <= int(points) <= 4, f"{points} levels sold in half a second")
