@@ -211,6 +211,8 @@ std::unique_ptr<char[]> EffectManager::ReadTextFile(const char* path)
         if (text) {
             const size_t got = std::fread(text.get(), 1, size_t(length), file);
             text[got] = '\0';
+            // Nothing could be read (a directory, a read error): no text, as for an empty file.
+            if (got == 0) text.reset();
         }
     }
     std::fclose(file);
