@@ -74,10 +74,11 @@ def press(game, key, hold=0.2):
     time.sleep(0.1)
 
 
-def fly(game, seconds=3.0):
+def fly(game, seconds=3.0, in_level=None):
     """Menu, first shop, Continue into level 1, a few seconds of flight with the fire key held, Escape.
     Keys are pressed again until the game shows it has moved on, so a loaded machine only makes a
-    run slower. Returns a list of problems (empty when the game came through)."""
+    run slower. in_level(game), if given, is called after the flight, before Escape, and returns a
+    list of problems of its own. Returns a list of problems (empty when the game came through)."""
     for _ in range(6):
         press(game, "Return")
         if wait_until(game, lambda: count(game, SCENE_LINE) > 0, 1.5) or not game.running():
@@ -102,6 +103,8 @@ def fly(game, seconds=3.0):
     game.keydown("space")
     time.sleep(seconds)
     game.keyup("space")
+    if in_level and game.running():
+        problems += in_level(game)
     if not game.running():
         return problems + [f"ended in level 1 with exit code {game.proc.returncode}"]
     for _ in range(3):
