@@ -6,11 +6,11 @@ uniform float width;
 void main()
 {
     vec2 t = gl_TexCoord[0].st;
-    vec2 step = vec2(1.0 / width, 0.0) * 1.5;
+    vec2 texelStep = vec2(1.0 / width, 0.0) * 1.5;
     vec3 c = texture2D(source_tex, t).rgb * 0.2270270;
-    c += (texture2D(source_tex, t + step).rgb + texture2D(source_tex, t - step).rgb) * 0.1945946;
-    c += (texture2D(source_tex, t + step * 2.0).rgb + texture2D(source_tex, t - step * 2.0).rgb) * 0.1216216;
-    c += (texture2D(source_tex, t + step * 3.0).rgb + texture2D(source_tex, t - step * 3.0).rgb) * 0.0540540;
-    c += (texture2D(source_tex, t + step * 4.0).rgb + texture2D(source_tex, t - step * 4.0).rgb) * 0.0162162;
+    c += (texture2D(source_tex, t + texelStep).rgb + texture2D(source_tex, t - texelStep).rgb) * 0.1945946;
+    c += (texture2D(source_tex, t + texelStep * 2.0).rgb + texture2D(source_tex, t - texelStep * 2.0).rgb) * 0.1216216;
+    c += (texture2D(source_tex, t + texelStep * 3.0).rgb + texture2D(source_tex, t - texelStep * 3.0).rgb) * 0.0540540;
+    c += (texture2D(source_tex, t + texelStep * 4.0).rgb + texture2D(source_tex, t - texelStep * 4.0).rgb) * 0.0162162;
     gl_FragColor = vec4(c, 1.0);
 }

@@ -18,9 +18,9 @@ void main()
     ambient += gl_LightSource[0].ambient.rgb * 0.10;
 
     vec3 toLight = gl_LightSource[1].position.xyz - eyePosition;
-    float distance = length(toLight);
-    float pool = 1.0 / (1.0 + distance * distance * 0.0003);
-    float diffuse = max(dot(n, toLight / distance), 0.0) * pool;
+    float lightDistance = length(toLight);
+    float pool = 1.0 / (1.0 + lightDistance * lightDistance * 0.0003);
+    float diffuse = max(dot(n, toLight / lightDistance), 0.0) * pool;
     vec3 shipLight = (gl_LightSource[1].diffuse.rgb * 0.8 + gl_LightSource[0].diffuse.rgb * 0.15) * diffuse;
 
     gl_FragColor = vec4(ground * (ambient + shipLight), 1.0);

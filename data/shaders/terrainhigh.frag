@@ -40,9 +40,9 @@ void main()
     ambient += gl_LightSource[0].ambient.rgb * 0.10;
 
     vec3 toLight = gl_LightSource[1].position.xyz - eyePosition;
-    float distance = length(toLight);
-    vec3 l = toLight / distance;
-    float pool = 1.0 / (1.0 + distance * distance * 0.0003);
+    float lightDistance = length(toLight);
+    vec3 l = toLight / lightDistance;
+    float pool = 1.0 / (1.0 + lightDistance * lightDistance * 0.0003);
     float diffuse = max(dot(n, l), 0.0) * pool;
     vec3 shipLight = (gl_LightSource[1].diffuse.rgb * 0.85 + gl_LightSource[0].diffuse.rgb * 0.15) * diffuse;
 
