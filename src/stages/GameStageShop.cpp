@@ -94,22 +94,25 @@ void GameStageShop::DrawOverlay(int width, int height)
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
 
-    const Player* ship = Ship();
+    static const char* const kWeaponNames[3] = {"Rocket launcher", "Plasma gun", "Homing missiles"};
     Font& font = Font::Instance();
-    char number[16];
     font.Print(250, 360, "Weapon points", 0, false);
+    for (int gun = 0; gun < 3; ++gun) font.Print(250, 280 - 40 * gun, kWeaponNames[gun], SetOf(gun), false);
+    font.Print(90, 120, "Continue", SetOf(kContinueItem), true);
+
+    const Player* ship = Ship();
+    char number[16];
     std::snprintf(number, sizeof number, "%d", weaponPoints);
     font.Print(530, 360, number, 0, false);
-
-    static const char* const kWeaponNames[3] = {"Rocket launcher", "Plasma gun", "Homing missiles"};
     for (int gun = 0; gun < 3; ++gun) {
-        const int y = 280 - 40 * gun;
-        const int set = selected == gun ? 1 : 0;
-        font.Print(250, y, kWeaponNames[gun], set, false);
         std::snprintf(number, sizeof number, "%d", ship->GetGunLevel(gun));
-        font.Print(530, y, number, set, false);
+        font.Print(530, 280 - 40 * gun, number, SetOf(gun), false);
     }
-    font.Print(90, 120, "Continue", selected == kContinueItem ? 1 : 0, true);
+}
+
+int GameStageShop::SetOf(int item) const
+{
+    return item == selected ? 1 : 0;
 }
 
 void GameStageShop::OnUp()

@@ -29,5 +29,6 @@ public:
     int weaponPoints = 0;
 
 private:
-    void CheckUnlock();   // after a sale
+    void CheckUnlock();          // after a sale
+    int SetOf(int item) const;   // the highlighted set for the selected item
 };
