@@ -189,6 +189,9 @@ class Level(unittest.TestCase):
             after = [l for l in game.log().splitlines() if "SoundManager" in l][len(sound_lines):]
             source = lambda line: line.split(":")[1].strip()
             menu_tune_lines = {source(l) for l in sound_lines[:2]}
+            # The menu's tune went on through the shop; the level loaded a module in its place.
+            self.assertEqual(len(sound_lines), 4, sound_lines)
+            self.assertTrue(menu_tune_lines.isdisjoint(source(l) for l in sound_lines[2:]), sound_lines)
             self.assertEqual(len(after), 2, f"one change of music after the death: {after}")
             self.assertEqual({source(l) for l in after}, menu_tune_lines, "the menu tune is loaded again")
             self.assertTrue(all(l.endswith("FMod error: No errors") for l in after), after)
