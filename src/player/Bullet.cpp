@@ -53,3 +53,47 @@ void Bullet::Draw()
     // Trail particles are already in world coordinates.
     if (trail) trail->Draw();
 }
+
+void Bullet::DrawAll(const std::vector<std::unique_ptr<Bullet>>& shots)
+{
+    // Corners, texture coordinates and order as in Draw, but placed at the shot's position here
+    // rather than by a translation of the frame: a fight of thousands of shots would otherwise be as
+    // many draws. The squares are the same; only the rounding of their edges can differ in the last
+    // bit, which moves a colour by a step or two at most.
+    struct Corner {
+        float s, t;
+        float x, y, z;
+    };
+    static std::vector<Corner> corners;
+    size_t i = 0;
+    while (i < shots.size()) {
+        Bullet& first = *shots[i];
+        if (first.trail) {
+            first.Draw();
+            ++i;
+            continue;
+        }
+        corners.clear();
+        size_t end = i;
+        for (; end < shots.size() && !shots[end]->trail && shots[end]->texture == first.texture; ++end) {
+            const Bullet& shot = *shots[end];
+            const Point p = shot.position;
+            const float r = shot.halfSize;
+            corners.push_back({0.0f, 0.0f, p.x - r, p.y - r, p.z});
+            corners.push_back({1.0f, 0.0f, p.x + r, p.y - r, p.z});
+            corners.push_back({1.0f, 1.0f, p.x + r, p.y + r, p.z});
+            corners.push_back({0.0f, 1.0f, p.x - r, p.y + r, p.z});
+        }
+        glBindTexture(GL_TEXTURE_2D, first.texture);
+        if (glBindBufferARB) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        if (glClientActiveTextureARB) glClientActiveTextureARB(GL_TEXTURE0_ARB);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), &corners[0].s);
+        glVertexPointer(3, GL_FLOAT, sizeof(Corner), &corners[0].x);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glDrawArrays(GL_QUADS, 0, GLsizei(corners.size()));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        i = end;
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A shot in flight: straight line at constant velocity (per 35 ms), carried by the scroll, optional trail.
 #include <memory>
+#include <vector>
 
 #include "app/Point.h"
 
@@ -16,6 +17,9 @@ public:
 
     virtual bool Update(float elapsedMs);   // false once the lifetime has run out
     void Draw();
+    // Every shot of a list in its order, as each one's Draw would; runs of shots without trails that
+    // share a texture go to the driver together.
+    static void DrawAll(const std::vector<std::unique_ptr<Bullet>>& shots);
 
     Point position;
     Point velocity;

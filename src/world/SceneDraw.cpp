@@ -93,8 +93,8 @@ void SceneManager::Draw()
     glEnd();
     glPopMatrix();
 
-    for (size_t i = 0; i < playerShots.size(); ++i) playerShots[i]->Draw();
-    for (size_t i = 0; i < enemyShots.size(); ++i) enemyShots[i]->Draw();
+    Bullet::DrawAll(playerShots);
+    Bullet::DrawAll(enemyShots);
     for (size_t i = 0; i < enemies.size(); ++i) enemies[i]->Draw();
     for (size_t i = 0; i < explosions.size(); ++i) explosions[i]->Draw();
     if (player) player->Draw();
