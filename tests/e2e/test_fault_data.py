@@ -155,6 +155,17 @@ def run_case(relpath, variant, expect=(), ini="bMusic: 1\n", also=()):
         game.close()
 
 
+def run_files(files, ini="bMusic: 1\n"):
+    """Runs the game with the given res/ files in place of its own; returns (problems, log)."""
+    with Game(harness.game_dir(), ini=ini, files=files, copy_res=True) as game:
+        try:
+            game.start(timeout=30)
+            problems = fly(game)
+        except Exception:
+            problems = ["harness: " + traceback.format_exc()]
+        return problems, game.log()
+
+
 def run_matrix(test, cases):
     """Runs (relpath, variant, kwargs) cases JOBS at a time, each on its own display, and reports
     every case that went wrong as a subtest failure."""
@@ -180,7 +191,49 @@ def data_expectations(relpath, variant):
     return ()
 
 
+def gun_record(name, ring, image="res/img/bullets/plasma2.tga"):
+    return f"{name}\n{image}\n2147483647\n1e38\n-1e38\n{ring}\n"
+
+
+def enemy_record(name, hp, gun, size):
+    return f"{name}\n{hp}\n{gun}\nres/img/enemies/drone.tga\n{size}\nF\n1e38\n"
+
+
+# Numbers at the edges of what the files can say, in files that are otherwise well formed: rings of
+# every size, craft of no size or enormous, hit points at both ends of the range, speeds of 0, below
+# 0 and beyond any sense, far-off waypoints, and a waypoint count the file cannot hold.
+EXTREME_GUNS = "6\n" + gun_record("Nova", 2147483647) + gun_record("Plasma", -1) + gun_record("Plasma2", -1) \
+    + gun_record("Nova", -2147483648) + gun_record("Nova", 0) + gun_record("Nova", 1) + "-5\n0\n"
+EXTREME_ENEMIES = "7\n" + "".join(enemy_record(*r) for r in [
+    ("huge", 2147483647, "Nova", "1e30"), ("none", 2147483647, "Plasma2", "0"),
+    ("negative", 2147483647, "Plasma2", "-1"), ("swarm", 2147483647, "Plasma2", "1e9"),
+    ("frail", -2147483648, "Nova", "3"), ("ghost", 5, "NoSuchGun", "1e-30"), ("wide", 2147483647, "Plasma", "50")])
+EXTREME_LEVEL = "".join(f"{name}\n{len(points)}\n" + "".join(f"{x}\n{y}\n{v}\n" for x, y, v in points)
+                        for name, points in [
+    ("huge", [(0, 30, 1), (0, -30, 1e38)]), ("none", [(-10, 25, 0), (10, 25, 0)]),
+    ("negative", [(10, 20, -5), (-10, 40, -5)]), ("swarm", [(5, 35, 1), (5, 36, 1)]),
+    ("frail", [(0, 10, 1)]), ("ghost", [(3e38, -3e38, 3e38), (-3e38, 3e38, 1)]),
+    ("wide", [(-20, 45, 2), (20, 45, 2), (-20, 45, 2)]),
+    ("huge", [(0, 40, 1e-38), (0, 41, 1e-38)]),
+]) + "swarm\n2147483647\n0\n50\n1\n" + "swarm\n-1\nnone\n0\n"
+
+
 class BrokenData(unittest.TestCase):
+    def test_numbers_at_the_edges(self):
+        cases = [("res/GunTypes.kdx", EXTREME_GUNS), ("res/EnemyTypes.kdx", EXTREME_ENEMIES),
+                 ("res/lvl/1/level1.kdx", EXTREME_LEVEL)]
+        # The level and both type files together as well, so the extreme craft fly with their guns.
+        together = {path: text for path, text in cases}
+        runs = [("alone", {path: text}) for path, text in cases] + [("together", together)]
+        with ThreadPoolExecutor(max_workers=JOBS) as pool:
+            futures = [(name, files, pool.submit(run_files, files)) for name, files in runs]
+            for name, files, future in futures:
+                problems, log = future.result()
+                with self.subTest(case=f"{name}: {sorted(files)}"):
+                    self.assertEqual(problems, [], "\n".join(problems) + "\n--- log tail:\n"
+                                     + "\n".join(log.splitlines()[-30:]))
+
+
     def test_type_and_level_files(self):
         files = ["res/GunTypes.kdx", "res/EnemyTypes.kdx", "res/lvl/1/level1.kdx"]
         self.assertTrue(all(os.path.exists(os.path.join(harness.game_dir(), f)) for f in files))
