@@ -95,7 +95,7 @@ struct Contents {
 };
 
 struct Result {
-    std::vector<double> medians, p95s, cpuMedians;
+    std::vector<double> medians, p95s, cpuMedians, mainMedians;
     Contents contents;
 };
 
@@ -286,6 +286,15 @@ double ProcessCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The main thread's own processor time: the game's calls and the driver's vertex work, which the
+// renderer's threads cannot share.
+double ThreadCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double LoadAverage()
 {
     double load = 0.0;
@@ -297,7 +306,7 @@ double LoadAverage()
 }
 
 std::vector<double> RunScene(const Scene& scene, const Options& options, bool dump, Contents& contents,
-                             std::vector<double>& cpuTimes)
+                             std::vector<double>& cpuTimes, std::vector<double>& mainTimes)
 {
     Driver driver{scene.kind};
     BuildScene(scene.kind, driver);
@@ -313,8 +322,10 @@ std::vector<double> RunScene(const Scene& scene, const Options& options, bool du
     std::vector<double> times;
     times.reserve(size_t(options.frames));
     cpuTimes.clear();
+    mainTimes.clear();
     for (int i = 0; i < options.frames; ++i) {
         const double cpuStart = ProcessCpuMs();
+        const double mainStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         DrawFrame(driver);
         const bool dumped = dump && (i == 0 || i == options.frames / 2 || i == options.frames - 1);
@@ -330,6 +341,7 @@ std::vector<double> RunScene(const Scene& scene, const Options& options, bool du
         if (!dumped) {
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             cpuTimes.push_back(ProcessCpuMs() - cpuStart);
+            mainTimes.push_back(ThreadCpuMs() - mainStart);
         }
         driver.AfterFrame();
         PumpMessages();
@@ -412,32 +424,34 @@ int main(int argc, char** argv)
         Result result;
         for (int run = 0; run < options.runs; ++run) {
             const bool dump = !options.dumpDir.empty() && run == 0;
-            std::vector<double> cpu;
-            const std::vector<double> times = RunScene(scene, options, dump, result.contents, cpu);
+            std::vector<double> cpu, mainThread;
+            const std::vector<double> times = RunScene(scene, options, dump, result.contents, cpu, mainThread);
             result.medians.push_back(Median(times));
             result.p95s.push_back(Percentile(times, 0.95));
             result.cpuMedians.push_back(Median(cpu));
-            std::printf("  %-14s run %d: median %7.2f ms  p95 %7.2f ms  cpu %7.2f ms  (load %.0f)\n", scene.name,
-                        run + 1, result.medians.back(), result.p95s.back(), result.cpuMedians.back(), LoadAverage());
+            result.mainMedians.push_back(Median(mainThread));
+            std::printf("  %-14s run %d: median %7.2f ms  p95 %7.2f ms  cpu %7.2f ms  main thread %6.2f ms  (load %.0f)\n",
+                        scene.name, run + 1, result.medians.back(), result.p95s.back(), result.cpuMedians.back(),
+                        result.mainMedians.back(), LoadAverage());
             std::fflush(stdout);
         }
         results.emplace_back(&scene, result);
     }
 
     std::printf("\nwall ms per frame (median of the runs' medians and of their 95th percentiles), the range of the\n"
-                "runs' medians, and the process's processor ms per frame (all threads, median)\n");
-    std::printf("%-14s %10s %10s %17s %8s  %s\n", "scene", "median ms", "p95 ms", "run medians", "cpu ms",
-                "contents at the end of a run");
+                "runs' medians, the process's processor ms per frame (all threads) and the main thread's (medians)\n");
+    std::printf("%-14s %10s %10s %17s %8s %8s  %s\n", "scene", "median ms", "p95 ms", "run medians", "cpu ms",
+                "main ms", "contents at the end of a run");
     for (const auto& entry : results) {
         const Result& r = entry.second;
         const Contents& c = r.contents;
         const double median = Median(r.medians);
         const double p95 = Median(r.p95s);
         const auto range = std::minmax_element(r.medians.begin(), r.medians.end());
-        std::printf("%-14s %10.2f %10.2f %7.2f..%-7.2f %8.2f  %s; scroll %.0f, shots %zu/%zu, particles %zu, "
+        std::printf("%-14s %10.2f %10.2f %7.2f..%-7.2f %8.2f %8.2f  %s; scroll %.0f, shots %zu/%zu, particles %zu, "
                     "enemies %zu (%zu active), explosions %zu, sections %zu, ship lost %d times%s\n",
                     entry.first->name, median, p95, *range.first, *range.second, Median(r.cpuMedians),
-                    entry.first->description,
+                    Median(r.mainMedians), entry.first->description,
                     double(c.scroll), c.playerShots, c.enemyShots, c.particles, c.enemies, c.activeEnemies,
                     c.explosions, c.sections, c.shipLosses, median <= 16.7 ? "" : "  [over 16.7 ms]");
     }
