@@ -1,7 +1,7 @@
 """Broken data files: each type file, the level file and every shader, one at a time missing, empty, cut
-in half or replaced by random bytes. Whatever the file holds, the game shows its menu, goes through the
-shop into level 1, flies there for a few seconds and ends with exit code 0 on Escape; the log names
-the failures the game reports.
+in half, replaced by random bytes or by a directory. Whatever the file holds, the game shows its menu,
+goes through the shop into level 1, flies there for a few seconds and ends with exit code 0 on Escape;
+the log names the failures the game reports.
 
 The run of one case (run_case) and the parallel pool (run_matrix) serve the other fault files too."""
 
@@ -16,7 +16,9 @@ from concurrent.futures import ThreadPoolExecutor
 import harness
 from harness import Game
 
-VARIANTS = ("missing", "empty", "half", "random")
+# "directory": a folder of the file's name, which opens like a file on Linux but reads nothing.
+VARIANTS = ("missing", "empty", "half", "random", "directory")
+DIRECTORY = object()
 JOBS = int(os.environ.get("KALDREX_FAULT_JOBS", "4"))
 # Every change of music writes two status lines, so the level's tune shows that level 1 was made.
 MUSIC_LINE = re.compile(r"FMod error: ")
@@ -37,9 +39,12 @@ def res_files(subdir="", suffixes=()):
 
 
 def broken(relpath, variant):
-    """The bytes of one broken version of a res/ file (None: the file is removed)."""
+    """The bytes of one broken version of a res/ file (None: the file is removed; DIRECTORY: a
+    directory takes its place)."""
     if variant == "missing":
         return None
+    if variant == "directory":
+        return DIRECTORY
     if variant == "empty":
         return b""
     with open(os.path.join(harness.game_dir(), relpath), "rb") as f:
@@ -123,12 +128,15 @@ def run_case(relpath, variant, expect=(), ini="bMusic: 1\n", also=()):
     name = f"{relpath} {variant}"
     content = broken(relpath, variant)
     targets = [relpath, *also]
-    files = {} if content is None else {p: content for p in targets}
+    written = content is not None and content is not DIRECTORY
+    files = {p: content for p in targets} if written else {}
     for attempt in range(2):
         game = Game(harness.game_dir(), ini=ini, files=files, copy_res=True)
-        if content is None:
+        if not written:
             for p in targets:
                 os.remove(game.path(p))
+                if content is DIRECTORY:
+                    os.mkdir(game.path(p))
         try:
             game.start(timeout=30)
             break
@@ -181,7 +189,7 @@ def run_matrix(test, cases):
 # What the game logs when a file of this kind fails to open; other breakages it takes silently.
 def data_expectations(relpath, variant):
     if variant != "missing":
-        return ()
+        return ()   # a directory opens, so it reads as an empty file
     if relpath == "res/GunTypes.kdx":
         return (r"ERROR .*Cant open type-file: GunTypes\.kdx$",)
     if relpath == "res/EnemyTypes.kdx":

@@ -1,6 +1,6 @@
 """Broken images: every TGA under res/ (sprites, font, status display, ground and background images,
-detail texture) one at a time missing, empty, cut in half or replaced by random bytes. The game loads
-what it can and carries on: menu, shop, a few seconds of level 1, exit code 0 on Escape."""
+detail texture) one at a time missing, empty, cut in half, replaced by random bytes or by a directory.
+The game loads what it can and carries on: menu, shop, a few seconds of level 1, exit code 0 on Escape."""
 
 import os
 import struct

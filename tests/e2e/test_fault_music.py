@@ -1,5 +1,5 @@
-"""Broken music: the menu tune and the level modules missing, empty, cut in half or replaced by random
-bytes. Music never stops the game; the sound status lines of the log name what went wrong."""
+"""Broken music: the menu tune and the level modules missing, empty, cut in half, replaced by random
+bytes or by a directory. Music never stops the game; the sound status lines of the log name what went wrong."""
 
 import unittest
 
@@ -12,6 +12,7 @@ EXPECT = {
     "empty": (r"ERROR .*FMod error: Unknown file format$",),
     "random": (r"ERROR .*FMod error: (Unknown file format|Error loading file)$",),
     "half": (),
+    "directory": (r"ERROR .*FMod error: Error loading file$",),
 }
 
 
