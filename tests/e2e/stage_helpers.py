@@ -53,25 +53,26 @@ class FontReader:
         sx, sy = w / 640.0, h / 480.0
         return (round(gx * sx), round(h - (gy + CELL_H) * sy), round((gx + CELL_W) * sx), round(h - gy * sy))
 
-    def _ink(self, image, box, highlighted, dx=0, dy=0):
+    @staticmethod
+    def _ink(image, box, highlighted):
+        """The ink pixels of box and a one-pixel margin around it, in coordinates relative to the box."""
         l, t, r, b = box
-        mask = set()
-        for y in range(t, b):
-            for x in range(l, r):
-                px, py = x + dx, y + dy
-                if 0 <= px < image.size[0] and 0 <= py < image.size[1] and is_ink(image.getpixel((px, py)), highlighted):
-                    mask.add((x - l, y - t))
-        return mask
+        outer = (max(0, l - 1), max(0, t - 1), min(image.size[0], r + 1), min(image.size[1], b + 1))
+        width = outer[2] - outer[0]
+        return {(outer[0] + i % width - l, outer[1] + i // width - t)
+                for i, p in enumerate(image.crop(outer).getdata()) if is_ink(p, highlighted)}
 
     def score(self, image, gx, gy, char, highlighted):
-        """Best overlap (intersection over union, 0 to 1) of char's glyph with the cell at (gx, gy)."""
+        """Best overlap (intersection over union, 0 to 1) of char's glyph with the cell at (gx, gy), the
+        cell shifted by up to a pixel each way."""
         box = self._cell_box(image, gx, gy)
         size = (box[2] - box[0], box[3] - box[1])
         templates = [self._template(char, highlighted, size, b) for b in self.brightness]
+        around = self._ink(image, box, highlighted)
         best = 0.0
         for dx in (-1, 0, 1):
             for dy in (-1, 0, 1):
-                ink = self._ink(image, box, highlighted, dx, dy)
+                ink = {(x - dx, y - dy) for x, y in around if 0 <= x - dx < size[0] and 0 <= y - dy < size[1]}
                 for template in templates:
                     union = len(ink | template)
                     if union:

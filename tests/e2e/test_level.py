@@ -200,6 +200,29 @@ class Level(unittest.TestCase):
             press(game, "Return", lambda: self.reader.read(game.screenshot("level-new-game-shop"), 530, 360) == "7")
             self.assertEqual(quit_with_escape(game, self), 0)
 
+    def test_fire_held_through_the_end_of_a_level_starts_a_new_game(self):
+        with Game(harness.game_dir(), ini=ini_text(), files=files(RAMMING_LEVEL)) as game:
+            self.enter_level(game)
+            shop_loads = game.log().count("Cant open enemy file")
+            game.keydown("space")
+            try:
+                # The new menu takes the held key as a choice of "Start game" once 200 ms have passed.
+                deadline = time.time() + 15
+                while game.log().count("Cant open enemy file") == shop_loads:
+                    self.assertLess(time.time(), deadline, "no new shop")
+                    time.sleep(0.1)
+            finally:
+                game.keyup("space")
+            lines = game.log().splitlines()
+            last_shop = max(i for i, l in enumerate(lines) if "Cant open enemy file" in l)
+            sound = [(i, l.split(":")[1].strip()) for i, l in enumerate(lines) if "SoundManager" in l]
+            menu_sources = {src for _, src in sound[:2]}
+            between = [src for i, src in sound[4:] if i < last_shop]
+            self.assertEqual(len(between), 2, "one change of music between the level and the new shop")
+            self.assertEqual(set(between), menu_sources, "the menu came between the level and the shop")
+            self.wait_screen(game, "level-held-fire-shop", lambda s: self.reader.read(s, 530, 360) == "7")
+            self.assertEqual(quit_with_escape(game, self), 0)
+
 
 if __name__ == "__main__":
     harness.main()
