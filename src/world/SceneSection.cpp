@@ -4,12 +4,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "app/Kaldrex.h"
 
 // The six corners of a quad, two triangles facing the camera: (0,0 1,0 0,1) and (1,0 1,1 0,1).
 static const int kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+
+// Every grid point appears as up to six corners of the mesh, all with the same position, normal and
+// coordinates. Drawn through this list, each corner names the copy of its grid point in the first quad
+// of its own row that holds it, so the driver shades a shared point once instead of at every corner;
+// the triangles and their order stay exactly as they are. A row's corners name only corners of that
+// row, so a run of rows names only vertices within its own run.
+static const std::vector<unsigned>& SharedCorners(int columns, int rows)
+{
+    static std::map<std::pair<int, int>, std::vector<unsigned>> made;   // one list per mesh size
+    auto found = made.find({columns, rows});
+    if (found != made.end()) return found->second;
+    std::vector<unsigned>& list = made[{columns, rows}];
+    if (columns < 2 || rows < 2) return list;
+    // Where a quad keeps its corner (di, dj): (0, 0) first, (1, 0) second, (0, 1) third, (1, 1) fifth.
+    static const unsigned kSlot[2][2] = {{0, 2}, {1, 4}};
+    const int quads = columns - 1;
+    list.reserve(size_t(quads) * (rows - 1) * 6);
+    for (int j = 0; j + 1 < rows; ++j)
+        for (int i = 0; i < quads; ++i)
+            for (const int* corner : kCorners) {
+                const int column = i + corner[0];
+                const int quad = std::min(column, quads - 1);
+                list.push_back(unsigned(6 * (j * quads + quad)) + kSlot[column - quad][corner[1]]);
+            }
+    return list;
+}
 
 SceneSection::SceneSection(const float* samples, int sampleCount, unsigned int groundTexture_, int originX_,
                            int originY_, int columns_, int rows_, unsigned int detailTexture_)
@@ -198,7 +225,9 @@ void SceneSection::Draw(int firstBand, int lastBand)
     if (firstBand <= lastBand) {
         const int first = firstBand * verticesPerBand;
         const int end = std::min((lastBand + 1) * verticesPerBand, vertexCount);
-        glDrawArrays(GL_TRIANGLES, first, end - first);
+        const std::vector<unsigned>& corners = SharedCorners(columns, rows);
+        glDrawRangeElements(GL_TRIANGLES, GLuint(first), GLuint(end - 1), end - first, GL_UNSIGNED_INT,
+                            corners.data() + first);
     }
 
     // No buffer stays bound: whatever draws client arrays next must not read them as offsets.
