@@ -84,6 +84,9 @@ def fly(game, seconds=3.0, in_level=None):
     Keys are pressed again until the game shows it has moved on, so a loaded machine only makes a
     run slower. in_level(game), if given, is called after the flight, before Escape, and returns a
     list of problems of its own. Returns a list of problems (empty when the game came through)."""
+    # The menu is on the screen: its frame is more than one flat colour.
+    if not wait_until(game, lambda: len(game.screenshot("menu").getcolors(1 << 16) or range(9)) > 8, 5.0):
+        return [f"the menu never showed (running: {game.running()})"]
     for _ in range(6):
         press(game, "Return")
         if wait_until(game, lambda: count(game, SCENE_LINE) > 0, 1.5) or not game.running():
