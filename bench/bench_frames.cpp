@@ -8,6 +8,11 @@
 // frame as the main loop does. The time of a frame is the steady clock's wall time of that frame,
 // the buffer swap and a glFinish.
 //
+// The middle of the level and the boss are reached by running the world's updates from the start of
+// the level without drawing (the camera still looks every frame, so craft wake as they come into
+// view); sections that were never drawn are therefore still in the list, where a played level would
+// have let them go. They cost one box test each.
+//
 // Only the ship is kept alive (hull, shield and the stage's death clock put back before each
 // update), so a scene stays the fight it is meant to show. The boss scene holds the camera over
 // the boss (scroll speed 0), and the boss is one that takes its hits but is back at 60 hit points
