@@ -45,7 +45,9 @@ Canvas Logo(const FontFace& face, int width, int height)
     const float stretch = (2.0f / 5.0f * 4.0f / 3.0f * 4.0f) / (float(width) / float(height));
     const std::string title = "KALDREX";
     const float shear = 0.16f;
-    float emY = float(height) * 0.62f;
+    // The options screen's first line begins four fifths of the way down the logo's quad, so the name,
+    // its blade and their glow stay in the upper part of the picture.
+    float emY = float(height) * 0.55f;
     float emX = emY * 0.70f / stretch;
     float spacing = float(width) * 0.008f;
     float textW = face.Measure(title, emX, emY, spacing);
@@ -56,7 +58,7 @@ Canvas Logo(const FontFace& face, int width, int height)
         textW *= k;
     }
     const float cap = face.CapHeight() * emY;
-    const float baseline = float(height) * 0.5f + cap * 0.5f - float(height) * 0.04f;
+    const float baseline = float(height) * 0.40f + cap * 0.5f;
     // The slant moves the tops to the right; shift back by half of it to stay centred.
     const float x0 = (float(width) - textW) * 0.5f - shear * cap * 0.5f;
     Mask letters = TextMask(face, width, height, title, emX, emY, x0, baseline, 3, shear, spacing);
@@ -69,7 +71,7 @@ Canvas Logo(const FontFace& face, int width, int height)
 
     const float capTop = baseline - cap;
     // An energy blade under the name: thin, tapering to both ends, white-hot in the middle.
-    const float bladeY = baseline + float(height) * 0.075f;
+    const float bladeY = baseline + float(height) * 0.06f;
     auto blade = [&](float x, float y) {
         float u = (x - float(width) * 0.5f) / (float(width) * 0.46f);
         float half = 3.2f * (1.0f - u * u);
