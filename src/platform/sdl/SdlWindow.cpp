@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -262,14 +265,22 @@ bool UnregisterWindowClass(const char* className, ModuleHandle)
     return true;
 }
 
+// An int of the 64-bit value, held at the ends of the int range.
+static int ClampToInt(int64_t v)
+{
+    return int(std::min<int64_t>(INT_MAX, std::max<int64_t>(INT_MIN, v)));
+}
+
 bool AdjustWindowRect(Rect* rect, uint32_t style, bool, uint32_t)
 {
     if (!rect) return false;
     if (HasFrame(style)) {
-        rect->left -= kFrameBorder;
-        rect->right += kFrameBorder;
-        rect->top -= kCaptionHeight;
-        rect->bottom += kFrameBorder;
+        // A client size from a settings file can be anything: the frame must not overflow the edges,
+        // and the outer width and height must still fit an int, so the window is simply refused.
+        rect->left = ClampToInt(int64_t(rect->left) - kFrameBorder);
+        rect->top = ClampToInt(int64_t(rect->top) - kCaptionHeight);
+        rect->right = ClampToInt(std::min(int64_t(rect->right) + kFrameBorder, int64_t(rect->left) + INT_MAX));
+        rect->bottom = ClampToInt(std::min(int64_t(rect->bottom) + kFrameBorder, int64_t(rect->top) + INT_MAX));
     }
     return true;
 }
