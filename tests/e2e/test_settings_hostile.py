@@ -6,6 +6,7 @@ make, ends through the creation failure box with exit code 1. It never crashes o
 
 import os
 import random
+import re
 import time
 import traceback
 import unittest
@@ -63,6 +64,8 @@ SIZES = [
     ("width -1", {"iScreenWidth": -1}),
     ("height -1", {"iScreenHeight": -1}),
     ("width at the top", {"iScreenWidth": TOP}),
+    ("width at the bottom", {"iScreenWidth": -TOP - 1}),
+    ("height at the top", {"iScreenHeight": TOP}),
     ("both at the top", {"iScreenWidth": TOP, "iScreenHeight": TOP}),
     ("height at the top, full screen", {"iScreenHeight": TOP, "bFullscreen": 1}),
     ("width -1, full screen", {"iScreenWidth": -1, "bFullscreen": -1}),
@@ -186,6 +189,10 @@ def run_size_case(name, values):
                 if code is not None:
                     break
             return name, [] if code == 0 else [f"window ended with exit code {code}"]
+        # A box that cannot be shown (seen now and then on a crowded display) says its text on
+        # standard error instead; that is still the failure path, not a crash.
+        if game.wait_exit(5) == 1 and re.search(r"^ERROR: .*Error\.$", game.stderr(), re.M):
+            return name, []
         return name, [f"neither window nor failure box ({window}); exit {game.proc.poll()}; "
                       f"{game.stderr()[-500:]}"]
     except Exception:
