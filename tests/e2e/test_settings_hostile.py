@@ -54,6 +54,9 @@ RUNS = [
     ("binary garbage alone", GARBAGE, None),
     ("keys given twice: the later wins", "iDifficulty: 0\nbBloom: 0\niDifficulty: 2\nbBloom: 1\n",
      {"iDifficulty": 2, "bBloom": 1}),
+    # Windows far smaller than the bloom's 400 by 300 corner, and far larger than the screen.
+    ("a window of 17 by 9", "iScreenWidth: 17\niScreenHeight: 9\n", None),
+    ("a window of 4000 by 3000", "iScreenWidth: 4000\niScreenHeight: 3000\n", None),
     ("CR LF line ends", "iScreenWidth: 640\r\niScreenHeight: 480\r\niDifficulty: 2\r\nbMusic: 0\r\n",
      {"iScreenWidth": 640, "iScreenHeight": 480, "iDifficulty": 2, "bMusic": 0}),
 ]
