@@ -185,7 +185,8 @@ class Game:
                 raise AssertionError(f"game ended with {self.proc.returncode} before window {name!r}:\n"
                                      + self.stderr() + self.log())
             time.sleep(0.1)
-        raise AssertionError(f"no window {name!r} after {timeout}s; windows: {self.windows()}")
+        raise AssertionError(f"no window {name!r} after {timeout}s; windows: {self.windows()}\n"
+                             f"standard error:\n{self.stderr()}\nlog:\n{self.log()}")
 
     def window_size(self, wid=None):
         out = subprocess.run(["xwininfo", "-id", wid or self.window, "-display", self.display],
@@ -206,16 +207,13 @@ class Game:
     def key(self, *names, delay=0.12, hold=0.15):
         """Taps each key in turn, with a pause after each. The key stays down long enough to span a
         frame even on a busy machine: a press and release handled in one go would never be seen."""
+        # One xdotool run times the hold, so a slow start of the tool cannot stretch it.
         for name in names:
-            self.xdotool("keydown", name)
-            time.sleep(hold)
-            self.xdotool("keyup", name)
+            self.xdotool("keydown", name, "sleep", str(hold), "keyup", name)
             time.sleep(delay)
 
     def hold(self, name, seconds):
-        self.xdotool("keydown", name)
-        time.sleep(seconds)
-        self.xdotool("keyup", name)
+        self.xdotool("keydown", name, "sleep", str(seconds), "keyup", name)
 
     def keydown(self, name):
         self.xdotool("keydown", name)

@@ -439,10 +439,11 @@ int MessageBox(Window* owner, const char* text, const char* title, uint32_t flag
     data.numbuttons = yesNo ? 2 : 1;
     data.buttons = yesNo ? yesNoButtons : okButton;
 
+    // Said on standard error as well, so that a box nobody sees still leaves its trace.
+    std::fprintf(stderr, "%s: %s\n", data.title, data.message);
     int answer = 0;
     if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
-        // No box can be shown (no display): say it on standard error and take the first answer.
-        std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+        // No box can be shown (no display): take the first answer.
         return yesNo ? ANSWER_YES : ANSWER_OK;
     }
     return answer;
