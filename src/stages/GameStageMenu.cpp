@@ -12,17 +12,9 @@
 #include "render/Font.h"
 #include "render/Texture.h"
 #include "sound/SoundManager.h"
+#include "stages/SelectionList.h"
 
 namespace {
-
-// Truncated sum of timer and elapsed, held inside an int however long a frame took.
-int AdvanceRepeatTimer(int timer, float elapsedMs)
-{
-    const double sum = double(timer) + double(elapsedMs);
-    if (sum >= double(INT_MAX)) return INT_MAX;
-    if (sum <= double(INT_MIN)) return INT_MIN;
-    return int(sum);
-}
 
 // (v + 1) % 3 with the sign of v, without overflowing at the top of the int range.
 int StepThree(int v)
@@ -75,24 +67,19 @@ GameStageMenu::GameStageMenu()
 
 bool GameStageMenu::Update(float elapsedMs)
 {
-    phase += elapsedMs / 1500.0f;
-    if (phase > 1.0f) phase -= 1.0f;
-    repeatTimer = AdvanceRepeatTimer(repeatTimer, elapsedMs);
+    phase = selection::AdvancePhase(phase, elapsedMs);
+    repeatTimer = selection::AdvanceRepeatTimer(repeatTimer, elapsedMs);
     return !done;
 }
 
 void GameStageMenu::OnUp()
 {
-    if (repeatTimer <= kKeyRepeatDelay) return;
-    if (--selected < 0) selected = maxIndex;
-    repeatTimer = 0;
+    selection::Previous(selected, maxIndex, repeatTimer);
 }
 
 void GameStageMenu::OnDown()
 {
-    if (repeatTimer <= kKeyRepeatDelay) return;
-    if (++selected > maxIndex) selected = 0;
-    repeatTimer = 0;
+    selection::Next(selected, maxIndex, repeatTimer);
 }
 
 void GameStageMenu::OnFire()

@@ -13,6 +13,7 @@
 #include "render/EffectManager.h"
 #include "render/Font.h"
 #include "sound/SoundManager.h"
+#include "stages/SelectionList.h"
 #include "world/SceneManager.h"
 
 namespace {
@@ -31,14 +32,6 @@ const int kUnlockSequenceLength = int(sizeof kUnlockSequence / sizeof kUnlockSeq
 const int kUnlockPoints = 7;
 const int kUnlockRocketLevel = 0;
 const int kUnlockedLevel = 15;
-
-int AdvanceRepeatTimer(int timer, float elapsedMs)
-{
-    const double sum = double(timer) + double(elapsedMs);
-    if (sum >= double(INT_MAX)) return INT_MAX;
-    if (sum <= double(INT_MIN)) return INT_MIN;
-    return int(sum);
-}
 
 Player* Ship()
 {
@@ -67,9 +60,8 @@ GameStageShop::GameStageShop(bool firstShop, FieldsOnly)
 
 bool GameStageShop::Update(float elapsedMs)
 {
-    phase += elapsedMs / 1500.0f;
-    if (phase > 1.0f) phase -= 1.0f;
-    repeatTimer = AdvanceRepeatTimer(repeatTimer, elapsedMs);
+    phase = selection::AdvancePhase(phase, elapsedMs);
+    repeatTimer = selection::AdvanceRepeatTimer(repeatTimer, elapsedMs);
     Ship()->RequestFire();
     SceneManager::Instance().Update(elapsedMs);
     return !done;
@@ -117,16 +109,12 @@ int GameStageShop::SetOf(int item) const
 
 void GameStageShop::OnUp()
 {
-    if (repeatTimer <= kKeyRepeatDelay) return;
-    if (--selected < 0) selected = maxIndex;
-    repeatTimer = 0;
+    selection::Previous(selected, maxIndex, repeatTimer);
 }
 
 void GameStageShop::OnDown()
 {
-    if (repeatTimer <= kKeyRepeatDelay) return;
-    if (++selected > maxIndex) selected = 0;
-    repeatTimer = 0;
+    selection::Next(selected, maxIndex, repeatTimer);
 }
 
 void GameStageShop::OnRight()
