@@ -226,8 +226,11 @@ void SceneSection::Draw(int firstBand, int lastBand)
         const int first = firstBand * verticesPerBand;
         const int end = std::min((lastBand + 1) * verticesPerBand, vertexCount);
         const std::vector<unsigned>& corners = SharedCorners(columns, rows);
-        glDrawRangeElements(GL_TRIANGLES, GLuint(first), GLuint(end - 1), end - first, GL_UNSIGNED_INT,
-                            corners.data() + first);
+        if (glDrawRangeElements)
+            glDrawRangeElements(GL_TRIANGLES, GLuint(first), GLuint(end - 1), end - first, GL_UNSIGNED_INT,
+                                corners.data() + first);
+        else
+            glDrawElements(GL_TRIANGLES, end - first, GL_UNSIGNED_INT, corners.data() + first);
     }
 
     // No buffer stays bound: whatever draws client arrays next must not read them as offsets.
