@@ -20,19 +20,7 @@ SDL_Window* window = nullptr;
 void RenderState()
 {
     glViewport(0, 0, kWidth, kHeight);
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHT1);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
+    SetFixedRenderState();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     Camera::Instance().SetPerspective(45.0f, float(kWidth) / float(kHeight), 2.0f, 500.0f);

@@ -315,12 +315,22 @@ bool InitRenderer()
     if (bVBOsActive) LOG(INFO, "VBOs supported");
     else LOG(INFO, "VBOs not supported");
 
+    SetFixedRenderState();
+
+    currentStage.reset(new GameStageMenu());
+    stageCounter = 0;
+    return true;
+}
+
+void SetFixedRenderState()
+{
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    // Blending is set up here but switched on only by those who draw with alpha.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
@@ -328,10 +338,6 @@ bool InitRenderer()
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
     glEnable(GL_TEXTURE_2D);
-
-    currentStage.reset(new GameStageMenu());
-    stageCounter = 0;
-    return true;
 }
 
 GLuint CreateEmptyTexture(int width, int height)

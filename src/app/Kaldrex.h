@@ -30,6 +30,7 @@ platform::Result MainWindowProc(platform::Window* window, uint32_t message, plat
                                 platform::LParam lParam);
 void ResizeViewport(int width, int height);
 bool InitRenderer();
+void SetFixedRenderState();   // the render state every frame starts from
 unsigned int CreateEmptyTexture(int width, int height);
 
 extern platform::Window* hWnd;
