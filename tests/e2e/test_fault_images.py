@@ -1,14 +1,16 @@
-"""Broken images: every TGA under res/ (sprites, font, status display, ground and background images,
-detail texture) one at a time missing, empty, cut in half, replaced by random bytes or by a directory.
-The game loads what it can and carries on: menu, shop, a few seconds of level 1, exit code 0 on Escape."""
+"""Broken level images: the ground images, background and detail texture under res/lvl/, one at a time
+missing, empty, cut in half, replaced by random bytes or by a directory; and well-formed pictures of odd
+sizes in place of every image. The game loads what it can and carries on: menu, shop, a few seconds of
+level 1, exit code 0 on Escape. (The sprites are in test_fault_sprites.py.)"""
 
 import os
 import struct
 import unittest
 
+from concurrent.futures import ThreadPoolExecutor
+
 import harness
 from test_fault_data import JOBS, VARIANTS, res_files, run_files, run_matrix
-from concurrent.futures import ThreadPoolExecutor
 
 
 def tga(width, height, bits, pixel=None):
@@ -37,11 +39,6 @@ class BrokenImages(unittest.TestCase):
     def test_level_images(self):
         images = res_files("lvl", (".tga",))
         self.assertEqual(len(images), 4, images)
-        self.matrix(images)
-
-    def test_sprites_and_screens(self):
-        images = res_files("img", (".tga",))
-        self.assertGreaterEqual(len(images), 20)
         self.matrix(images)
 
     def test_well_formed_pictures_of_odd_sizes(self):
