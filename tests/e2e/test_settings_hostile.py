@@ -66,6 +66,8 @@ SIZES = [
     ("width 0", {"iScreenWidth": 0}),
     ("width -1", {"iScreenWidth": -1}),
     ("height -1", {"iScreenHeight": -1}),
+    ("height 0", {"iScreenHeight": 0}),
+    ("width and height without values", {"iScreenWidth": "", "iScreenHeight": ""}),
     ("width at the top", {"iScreenWidth": TOP}),
     ("width at the bottom", {"iScreenWidth": -TOP - 1}),
     ("height at the top", {"iScreenHeight": TOP}),
