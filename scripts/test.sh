@@ -35,7 +35,10 @@ for phase in $phases; do
     # The game's own code is checked for leaks in the tests without a GL context; the graphics
     # driver keeps allocations of its own past exit, so the GL and end-to-end runs check all else.
     ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" run_ctest "$root/build-sanitize" -L unit ${CTEST_ARGS:-} || status=1
-    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" run_ctest "$root/build-sanitize" -LE unit ${CTEST_ARGS:-} || status=1
+    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" run_ctest "$root/build-sanitize" -L gl ${CTEST_ARGS:-} || status=1
+    # The instrumented game draws its frames more slowly: fewer of them at a time keep them fluent.
+    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" jobs=$(( jobs > 6 ? 6 : jobs )) \
+      run_ctest "$root/build-sanitize" -L e2e ${CTEST_ARGS:-} || status=1
     unset UBSAN_OPTIONS LSAN_OPTIONS
     ;;
   fuzz)

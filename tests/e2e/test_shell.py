@@ -8,6 +8,7 @@ import unittest
 
 import harness
 from harness import Game
+from stage_helpers import FontReader, press, quit_with_escape
 
 
 def settings(**values):
@@ -28,16 +29,14 @@ class StartAndQuit(unittest.TestCase):
             time.sleep(1.0)
             shot = game.screenshot("shell-started")
             self.assertEqual(shot.size, (640, 480))
-            game.key("Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(quit_with_escape(game, self), 0)
             self.assertEqual(game.read("Kaldrex.ini"), ini, "Escape must not save the settings")
 
     def test_default_window_is_800_by_600_and_no_settings_file_is_made(self):
         with Game(harness.game_dir()) as game:
             game.start()
             self.assertEqual(game.window_size(), (800, 600))
-            game.key("Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(quit_with_escape(game, self), 0)
             self.assertIsNone(game.read("Kaldrex.ini"))
 
 
@@ -54,10 +53,15 @@ class TabToggle(unittest.TestCase):
             game.hold("Tab", hold_seconds)
             time.sleep(0.3)
             self.assertIn("bShowFPS: 0", game.read("Kaldrex.ini"), "Tab alone saves nothing")
-            game.key("Down", "Return", "Up", "Return", delay=0.35)   # Options, then Back
-            time.sleep(0.5)
-            game.key("Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            # To the options screen and back, each key pressed until the screen shows its effect.
+            reader = FontReader(harness.game_dir())
+            shows = lambda text, x, y, centred=False: (
+                reader.matches(game.screenshot("tab-nav"), x, y, text, highlighted=True, centred=centred) > 0.6)
+            press(game, "Down", lambda: shows("Options", 0, 240, True))
+            press(game, "Return", lambda: shows("Screen Resolution", 110, 360))
+            press(game, "Up", lambda: shows("Back", 0, 20, True))
+            press(game, "Return", lambda: "iScreenWidth" in (game.read("Kaldrex.ini") or ""))
+            self.assertEqual(quit_with_escape(game, self), 0)
             return game.read("Kaldrex.ini")
 
     def test_each_key_down_toggles_once(self):
@@ -84,8 +88,7 @@ class FullscreenQuestion(unittest.TestCase):
             game.focus()
             self.assertEqual(game.window_size(), (800, 600))
             self.assertIn("Resolution: 800 x 600, Fullscreen", game.log())
-            game.key("Escape")
-            self.assertEqual(game.wait_exit(10), 0)
+            self.assertEqual(quit_with_escape(game, self), 0)
             self.assertIn("bFullscreen: 1", game.read("Kaldrex.ini"), "the setting keeps its value")
 
     def test_no_closes_the_program(self):
