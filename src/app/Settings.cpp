@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 const char* const Settings::kFileName = "Kaldrex.ini";
 
@@ -55,7 +56,10 @@ void Settings::Save()
 
 void Settings::SaveTo(const char* path) const
 {
-    FILE* f = std::fopen(path, "w");
+    // The settings go to a file beside the old one, which is replaced only once the new one is
+    // whole: a write that fails half-way (a full disk) must not leave the player with no settings.
+    const std::string temporary = std::string(path) + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "w");
     if (!f) return;
     std::fprintf(f, "iScreenWidth: %d\n", iScreenWidth);
     std::fprintf(f, "iScreenHeight: %d\n", iScreenHeight);
@@ -68,5 +72,7 @@ void Settings::SaveTo(const char* path) const
     std::fprintf(f, "bVBOs: %d\n", bVBOs ? 1 : 0);
     std::fprintf(f, "bAutofire: %d\n", bAutofire ? 1 : 0);
     std::fprintf(f, "bShowFPS: %d\n", bShowFPS ? 1 : 0);
-    std::fclose(f);
+    const bool written = !std::ferror(f);
+    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path) != 0)
+        std::remove(temporary.c_str());
 }

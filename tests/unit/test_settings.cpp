@@ -268,3 +268,31 @@ TEST(SettingsFile, UnwritableFileKeepsSettingsInMemory)
     ASSERT_EQ(0, stat(path.c_str(), &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
+
+TEST(SettingsFile, AFailedSaveKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("Kaldrex.ini");
+    const std::string old = "iScreenWidth: 1024\nbMusic: 0\n";
+    Settings s;
+    s.iScreenWidth = 640;
+
+    // A full disk: the new settings go to a file whose every write fails.
+    WriteFile(path, old);
+    ASSERT_EQ(0, symlink("/dev/full", (path + ".tmp").c_str()));
+    s.SaveTo(path.c_str());
+    EXPECT_EQ(old, ReadFile(path));
+    struct stat st;
+    EXPECT_NE(0, lstat((path + ".tmp").c_str(), &st)) << "the half-written file is cleared away";
+
+    // A place where the new file cannot be made at all.
+    ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0755));
+    s.SaveTo(path.c_str());
+    EXPECT_EQ(old, ReadFile(path));
+    ASSERT_EQ(0, rmdir((path + ".tmp").c_str()));
+
+    // And a save that can complete replaces the file whole, leaving nothing beside it.
+    s.SaveTo(path.c_str());
+    EXPECT_EQ(0u, ReadFile(path).find("iScreenWidth: 640\n"));
+    EXPECT_NE(0, lstat((path + ".tmp").c_str(), &st));
+}
