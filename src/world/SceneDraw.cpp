@@ -66,6 +66,9 @@ void SceneManager::Draw()
         }
     }
 
+    // The ground is the frame's heaviest part: hand it to the renderer now, so that a driver that
+    // draws on threads of its own works on it while the rest of the scene is still being sent.
+    glFlush();
     if (bShadersActive) glUseProgramObjectARB(0);
     SetTerrainArrays(false);
     glActiveTextureARB(GL_TEXTURE0_ARB);
