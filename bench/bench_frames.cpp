@@ -57,7 +57,7 @@ namespace {
 const float kFrameMs = 16.0f;
 const unsigned kSeed = 20261218;
 
-const float kMiddleScroll = 2500.0f;   // the middle of level 1's 5122 rows
+const float kMiddleScroll = 2500.0f;   // the middle of level 1's 5014 rows
 const float kBossScroll = 4885.0f;     // the boss (y 4895) a little above the middle of the view
 const int kBossHitPoints = 60;
 const int kSettleMs = 4000;            // the longest shot lifetime: lists have reached their steady size

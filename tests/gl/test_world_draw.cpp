@@ -399,7 +399,7 @@ TEST_F(WorldDraw, ShipBandKeepsGroundBelowThePlaneThroughLevel1)
     bShadersActive = false;
     bVBOsActive = GLEW_ARB_vertex_buffer_object;
     world.LoadLevel(1);
-    ASSERT_EQ(world.levelLength, 5122);
+    ASSERT_EQ(world.levelLength, 5014);
     float highest = -100.0f;
     for (float scroll = 0; scroll <= float(world.levelLength - 128); scroll += 16) {
         FrameStart(scroll);

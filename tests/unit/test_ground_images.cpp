@@ -43,7 +43,7 @@ TEST(GroundImages, PlayAreaStaysBelowTheFlightPlane)
         const char* path;
         int rows;
     };
-    for (const Case c : {Case{"res/lvl/1/level1ground.tga", 5122}, Case{"res/lvl/shopground.tga", 258}}) {
+    for (const Case c : {Case{"res/lvl/1/level1ground.tga", 5014}, Case{"res/lvl/shopground.tga", 258}}) {
         SCOPED_TRACE(c.path);
         Ground g;
         ASSERT_TRUE(Read(c.path, g));

@@ -134,7 +134,10 @@ Colour HeightRamp(float a, float grassMix, float snowLine)
 
 // ---------------------------------------------------------------------------------- level 1
 
-const int kLevel1Rows = 5122;   // 40 sections of 128 rows and the two rows the last one reaches into
+// The scrolling stops 128 rows before the end of the image. At 5014 rows it stops at 4886, with the boss
+// (waiting at y 4895) in the upper half of the view, so the fight takes place with the view standing still
+// rather than in passing. That makes 39 sections of 128 rows; the last reaches two rows into the rest.
+const int kLevel1Rows = 5014;
 
 struct Regions {
     float plateau, lake, highland, narrows, boss;
