@@ -7,6 +7,7 @@
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"
+#include "render/Square.h"
 
 Enemy::Enemy() {}
 
@@ -82,12 +83,7 @@ void Enemy::Draw()
     glPushMatrix();
     glTranslatef(currentWaypoint->x, currentWaypoint->y, 0.0f);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(-h, -h, 0.0f);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(h, -h, 0.0f);
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(h, h, 0.0f);
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(-h, h, 0.0f);
-    glEnd();
+    DrawSquare(h);
     glPopMatrix();
 }
 

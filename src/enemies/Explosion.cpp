@@ -8,6 +8,7 @@
 #include "enemies/Fragment.h"
 #include "render/Camera.h"
 #include "render/Texture.h"
+#include "render/Square.h"
 
 static const int kMaxFragments = 1000;
 
@@ -67,12 +68,7 @@ void Explosion::Draw()
         glTranslatef(position.x, position.y, 0.0f);
         glColor4f(1.0f, 1.0f, 1.0f, flash / 500.0f);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 0.0f); glVertex3f(-size, -size, 0.0f);
-        glTexCoord2f(1.0f, 0.0f); glVertex3f(size, -size, 0.0f);
-        glTexCoord2f(1.0f, 1.0f); glVertex3f(size, size, 0.0f);
-        glTexCoord2f(0.0f, 1.0f); glVertex3f(-size, size, 0.0f);
-        glEnd();
+        DrawSquare(size);
         glPopMatrix();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "app/Random.h"
 #include "enemies/ParticleEmitter.h"
+#include "render/Square.h"
 
 Fragment::Fragment(Point position_, unsigned int texture_) : texture(texture_), position(position_)
 {
@@ -30,11 +31,6 @@ void Fragment::Draw()
     glPushMatrix();
     glTranslatef(position.x, position.y, 0.0f);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(-0.5f, -0.5f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(0.5f, -0.5f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(0.5f, 0.5f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(-0.5f, 0.5f, 0.0f);
-    glEnd();
+    DrawSquare(0.5f);
     glPopMatrix();
 }

@@ -4,6 +4,7 @@
 
 #include "enemies/ParticleEmitter.h"
 #include "world/SceneManager.h"
+#include "render/Square.h"
 
 Bullet::Bullet(Point position_, Point velocity_, unsigned int texture_, int lifetime_, int damage_, bool drag_,
                float halfSize_)
@@ -38,17 +39,7 @@ void Bullet::Draw()
     glPushMatrix();
     glTranslatef(position.x, position.y, position.z);
     glBindTexture(GL_TEXTURE_2D, texture);
-    const float r = halfSize;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-r, -r, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(r, -r, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(r, r, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-r, r, 0.0f);
-    glEnd();
+    DrawSquare(halfSize);
     glPopMatrix();
     // Trail particles are already in world coordinates.
     if (trail) trail->Draw();

@@ -11,6 +11,7 @@
 #include "render/Camera.h"
 #include "render/Texture.h"
 #include "world/SceneManager.h"
+#include "render/Square.h"
 
 namespace {
 
@@ -124,17 +125,7 @@ void Player::Draw()
     glRotatef(velocity.x * 60.0f, 0.0f, 1.0f, 0.0f);
 
     glBindTexture(GL_TEXTURE_2D, texture);
-    const float r = radius;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-r, -r, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(r, -r, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(r, r, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-r, r, 0.0f);
-    glEnd();
+    DrawSquare(radius);
 
     exhaust->Draw();
 
