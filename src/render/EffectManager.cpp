@@ -19,15 +19,6 @@ EffectManager& EffectManager::Instance()
 
 namespace {
 
-// A missing or empty file leaves its shader without source: it fails to compile and its info log says so.
-void SourceFromFile(GLhandleARB shader, const char* path)
-{
-    std::unique_ptr<char[]> text = EffectManager::ReadTextFile(path);
-    if (!text) return;
-    const GLcharARB* source = text.get();
-    glShaderSourceARB(shader, 1, &source, nullptr);
-}
-
 void LinkAndReport(GLhandleARB program, GLhandleARB vertex, GLhandleARB fragment, const char* name)
 {
     glAttachObjectARB(program, vertex);
@@ -195,6 +186,14 @@ void EffectManager::Apply(int width, int height, float stage)
 
 // Far beyond any shader source.
 static const long kMaxTextLength = 64L << 20;
+
+void EffectManager::SourceFromFile(unsigned int shader, const char* path)
+{
+    std::unique_ptr<char[]> text = ReadTextFile(path);
+    if (!text) return;
+    const GLcharARB* source = text.get();
+    glShaderSourceARB(shader, 1, &source, nullptr);
+}
 
 std::unique_ptr<char[]> EffectManager::ReadTextFile(const char* path)
 {

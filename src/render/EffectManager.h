@@ -13,6 +13,9 @@ public:
 
     // The whole text of a file, zero-terminated; null for a null path, a missing or an empty file.
     static std::unique_ptr<char[]> ReadTextFile(const char* path);
+    // Hands a shader object the text of a file; a missing or empty file hands it nothing, so the
+    // shader fails to compile and its info log says so.
+    static void SourceFromFile(unsigned int shader, const char* path);
 
     unsigned int bloomTexture = 0;
     unsigned int sceneTexture = 0;

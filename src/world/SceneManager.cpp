@@ -387,18 +387,8 @@ void SceneManager::LoadTerrainShader(const char* vertexFile, const char* fragmen
     terrainFragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
 
     // A file that can't be read gives its shader no source at all.
-    std::unique_ptr<char[]> vertexText = EffectManager::ReadTextFile(vertexFile);
-    std::unique_ptr<char[]> fragmentText = EffectManager::ReadTextFile(fragmentFile);
-    if (vertexText) {
-        const GLcharARB* source = vertexText.get();
-        glShaderSourceARB(terrainVertexShader, 1, &source, nullptr);
-    }
-    if (fragmentText) {
-        const GLcharARB* source = fragmentText.get();
-        glShaderSourceARB(terrainFragmentShader, 1, &source, nullptr);
-    }
-    vertexText.reset();
-    fragmentText.reset();
+    EffectManager::SourceFromFile(terrainVertexShader, vertexFile);
+    EffectManager::SourceFromFile(terrainFragmentShader, fragmentFile);
 
     glCompileShaderARB(terrainVertexShader);
     glCompileShaderARB(terrainFragmentShader);
