@@ -16,14 +16,13 @@
 #include <unistd.h>
 
 #include "enemies/Boss1.h"
+#include "autopilot.h"
 #include "test_world_fixture.h"
 #include "world/SceneSection.h"
 
 using namespace worldtest;
 
 namespace {
-
-const float kFrame = 16.0f;
 
 long ResidentKb()
 {
@@ -54,77 +53,6 @@ double SoakMinutes()
     return minutes > 0.0 ? minutes : 2.0;
 }
 
-// The camera of the main loop sees about 33 units either side and 25 up and down from 3 units ahead
-// of its scroll; without a rendering context its planes are set here.
-void FollowCamera()
-{
-    const Camera& camera = Camera::Instance();
-    const float half = (60.0f + camera.eyeShift.z) * std::tan(22.5f * 3.14159265f / 180.0f);
-    const float centre = camera.scroll + 3.0f;
-    SetView(-half * 4.0f / 3.0f, half * 4.0f / 3.0f, centre - half, centre + half);
-}
-
-// Fires all the time and picks, of the nine ways to steer, the one whose next half second keeps the
-// ship off high ground, out of the way of shots and craft (unless careless), low on the screen and
-// under the nearest craft ahead. A careful pilot gets through the level; a careless one is lost.
-void Steer(SceneManager& world, bool careless)
-{
-    Player& ship = *world.GetPlayer();
-    const float scroll = Camera::Instance().scroll;
-    float targetX = 0.0f;
-    float bestY = 1e9f;
-    for (auto& e : world.enemies) {
-        if (e->destroyed || !e->activated || e->Y() < ship.position.y + 4 || e->Y() > scroll + 28) continue;
-        if (e->Y() < bestY) {
-            bestY = e->Y();
-            targetX = e->X();
-        }
-    }
-    float bestCost = 1e30f;
-    int bestDx = 0, bestDy = 0;
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            float cost = 0.0f;
-            Point p = ship.position;
-            for (int step = 1; step <= 10; ++step) {
-                const float t = step * 50.0f;
-                p.x += 0.75f * dx * 50 / 35;
-                p.y += 0.75f * dy * 50 / 35 + world.scrollSpeed * 50;
-                for (auto& b : world.enemyShots) {
-                    if (careless) break;
-                    const float bx = b->position.x + b->velocity.x * t / 35 - p.x;
-                    const float by = b->position.y + (b->velocity.y / 35 + world.scrollSpeed) * t - p.y;
-                    const float d2 = bx * bx + by * by;
-                    if (d2 < 7.0f) cost += (7.0f - d2) * 60;
-                }
-                for (auto& e : world.enemies) {
-                    if (e->destroyed || careless) continue;
-                    const float ex = e->X() - p.x, ey = e->Y() - p.y;
-                    const float reach = std::sqrt(e->GetSize() + ship.radius) + 3.0f;
-                    const float d2 = ex * ex + ey * ey;
-                    if (d2 < reach * reach) cost += (reach * reach - d2) * 300;
-                }
-                if (world.GetTerrainHeight(int(p.x), int(p.y)) >= -2.0f) cost += 400;
-                if (std::fabs(p.x) > 27) cost += (std::fabs(p.x) - 27) * 50;
-                const float sy = p.y - scroll;
-                if (sy < -19) cost += (-19 - sy) * 50;
-                if (sy > 22) cost += (sy - 22) * 50;
-            }
-            cost += std::fabs(p.x - targetX) * 2.0f + std::fabs(p.y - (scroll - 12.0f)) * 0.5f;
-            if (cost < bestCost) {
-                bestCost = cost;
-                bestDx = dx;
-                bestDy = dy;
-            }
-        }
-    }
-    if (bestDx < 0) ship.RequestLeft();
-    if (bestDx > 0) ship.RequestRight();
-    if (bestDy < 0) ship.RequestDown();
-    if (bestDy > 0) ship.RequestUp();
-    ship.RequestFire();
-}
-
 class Soak : public WorldTest {
 protected:
     // Advances the world and the camera by one frame, as the main loop does.
@@ -132,7 +60,8 @@ protected:
     {
         SceneManager& world = World();
         FollowCamera();
-        if (pilot && !Ship().dead) Steer(world, careless);
+        autopilot.careless = careless;
+        if (pilot && !Ship().dead) autopilot.Steer(world);
         world.Update(kFrame);
         Camera::Instance().Update(kFrame);
         gameMs += kFrame;
@@ -187,6 +116,7 @@ protected:
     double gameMs = 0.0;
     size_t peakObjects = 0;
     bool careless = false;
+    Autopilot autopilot;
 };
 
 TEST_F(Soak, GamesAfterGamesKeepMemoryFlat)

@@ -1,0 +1,115 @@
+#pragma once
+// The simulation tests' pilot: fires all the time and picks, of the nine ways to steer, the one whose
+// next 800 ms keep the ship off high ground, out of the way of shots and craft (unless careless), low
+// on the screen and under the lowest craft ahead. A careful pilot gets through level 1; a careless
+// one is lost. Also the camera of the main loop, set from its view without a rendering context.
+#include <cmath>
+#include <map>
+
+#include "test_world_fixture.h"
+
+namespace worldtest {
+
+const float kFrame = 16.0f;
+
+// The camera of the main loop looks down from 60 units (plus its lift) with a 45-degree vertical field
+// of view on an 800 by 600 window; without a rendering context its planes are set from that here.
+inline void FollowCamera()
+{
+    const Camera& camera = Camera::Instance();
+    const float half = (60.0f + camera.eyeShift.z) * std::tan(22.5f * 3.14159265f / 180.0f);
+    const float centre = camera.scroll + 3.0f;
+    SetView(-half * 4.0f / 3.0f, half * 4.0f / 3.0f, centre - half, centre + half);
+}
+
+class Autopilot {
+public:
+    bool careless = false;
+
+    void Steer(SceneManager& world)
+    {
+        Player& ship = *world.GetPlayer();
+        const float scroll = Camera::Instance().scroll;
+        const bool nearEnd = scroll >= world.levelLength - 256;
+        const float drift = world.scrollSpeed * (nearEnd ? 1 / 3.5f : 1.0f);
+
+        // Where the craft go: their motion since the last frame.
+        std::map<const Enemy*, Point> motion;
+        for (auto& e : world.enemies) {
+            const auto last = lastSeen.find(e.get());
+            motion[e.get()] = last == lastSeen.end() ? Point() : Point(e->X(), e->Y(), 0) - last->second;
+        }
+        lastSeen.clear();
+        for (auto& e : world.enemies) lastSeen[e.get()] = Point(e->X(), e->Y(), 0);
+
+        // Target: the lowest craft ahead that can be hit, the boss last.
+        float targetX = 0.0f;
+        float bestY = 1e9f;
+        for (auto& e : world.enemies) {
+            if (e->destroyed || !e->activated) continue;
+            if (e->Y() < ship.position.y + 4 || e->Y() > scroll + 28 || std::fabs(e->X()) > 30) continue;
+            if (e->Y() < bestY) {
+                bestY = e->Y();
+                targetX = e->X();
+            }
+        }
+        const float restY = scroll - 12.0f;
+
+        float bestCost = 1e30f;
+        int bestDx = 0, bestDy = 0;
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                float cost = 0.0f;
+                Point p = ship.position;
+                Point v = ship.velocity;
+                for (int step = 1; step <= 16; ++step) {
+                    const float t = step * 50.0f;
+                    // The ship under a held request settles at 0.75 per 35 ms.
+                    v.x += (0.75f * dx - v.x) * 0.25f;
+                    v.y += (0.75f * dy - v.y) * 0.25f;
+                    p.x += v.x * 50 / 35;
+                    p.y += v.y * 50 / 35 + drift * 50;
+                    const float weight = 1.0f - t / 1000.0f;
+                    for (auto& s : world.enemyShots) {
+                        if (careless) break;
+                        const float sx = s->position.x + s->velocity.x * t / 35 - p.x;
+                        const float sy = s->position.y + (s->velocity.y / 35 + world.scrollSpeed) * t - p.y;
+                        const float d2 = sx * sx + sy * sy;
+                        if (d2 < 7.0f) cost += (7.0f - d2) * 60 * weight;
+                    }
+                    for (auto& e : world.enemies) {
+                        if (e->destroyed || careless) continue;
+                        const Point m = motion[e.get()];
+                        const float ex = e->X() + m.x * t / kFrame - p.x;
+                        const float ey = e->Y() + m.y * t / kFrame - p.y;
+                        const float reach = std::sqrt(e->GetSize() + ship.radius) + 3.0f;
+                        const float d2 = ex * ex + ey * ey;
+                        if (d2 < reach * reach) cost += (reach * reach - d2) * 300 * weight;
+                    }
+                    // Ground that reaches the flight plane scrapes the hull.
+                    if (world.GetTerrainHeight(int(p.x), int(p.y)) >= -2.0f) cost += 400 * weight;
+                    const float sy = p.y - scroll;
+                    if (std::fabs(p.x) > 27) cost += (std::fabs(p.x) - 27) * 50;
+                    if (sy < -19) cost += (-19 - sy) * 50;
+                    if (sy > 22) cost += (sy - 22) * 50;
+                }
+                cost += std::fabs(p.x - targetX) * 2.0f + std::fabs(p.y - restY) * 0.5f;
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestDx = dx;
+                    bestDy = dy;
+                }
+            }
+        }
+        if (bestDx < 0) ship.RequestLeft();
+        if (bestDx > 0) ship.RequestRight();
+        if (bestDy < 0) ship.RequestDown();
+        if (bestDy > 0) ship.RequestUp();
+        ship.RequestFire();
+    }
+
+private:
+    std::map<const Enemy*, Point> lastSeen;
+};
+
+}  // namespace worldtest
