@@ -21,15 +21,8 @@ namespace {
 
 void LinkAndReport(GLhandleARB program, GLhandleARB vertex, GLhandleARB fragment, const char* name)
 {
-    glAttachObjectARB(program, vertex);
-    glAttachObjectARB(program, fragment);
-    glLinkProgramARB(program);
-    char info[1024];
-    info[0] = '\0';
-    GLsizei length = 0;
-    glGetInfoLogARB(program, sizeof(info), &length, info);
-    info[sizeof(info) - 1] = '\0';
-    LOG(INFO, "Shader: %s, GLSL Info: %s", name, info);
+    const std::string info = EffectManager::LinkProgram(program, vertex, fragment);
+    LOG(INFO, "Shader: %s, GLSL Info: %s", name, info.c_str());
 }
 
 void SetInt(GLhandleARB program, const char* name, int value)
@@ -186,6 +179,19 @@ void EffectManager::Apply(int width, int height, float stage)
 
 // Far beyond any shader source.
 static const long kMaxTextLength = 64L << 20;
+
+std::string EffectManager::LinkProgram(unsigned int program, unsigned int vertexShader, unsigned int fragmentShader)
+{
+    glAttachObjectARB(program, vertexShader);
+    glAttachObjectARB(program, fragmentShader);
+    glLinkProgramARB(program);
+    char info[1024];
+    info[0] = '\0';
+    GLsizei length = 0;
+    glGetInfoLogARB(program, sizeof(info), &length, info);
+    info[sizeof(info) - 1] = '\0';
+    return info;
+}
 
 void EffectManager::SourceFromFile(unsigned int shader, const char* path)
 {

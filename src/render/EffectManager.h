@@ -2,6 +2,7 @@
 // Bloom: the frame is captured, its bright parts are blurred in a 400 by 300 corner of the back
 // buffer and composed back over the whole window. Also reads shader sources.
 #include <memory>
+#include <string>
 
 class EffectManager {
 public:
@@ -16,6 +17,8 @@ public:
     // Hands a shader object the text of a file; a missing or empty file hands it nothing, so the
     // shader fails to compile and its info log says so.
     static void SourceFromFile(unsigned int shader, const char* path);
+    // Attaches both shaders, links the program and returns its info log (at most 1023 characters).
+    static std::string LinkProgram(unsigned int program, unsigned int vertexShader, unsigned int fragmentShader);
 
     unsigned int bloomTexture = 0;
     unsigned int sceneTexture = 0;

@@ -393,16 +393,8 @@ void SceneManager::LoadTerrainShader(const char* vertexFile, const char* fragmen
     glCompileShaderARB(terrainVertexShader);
     glCompileShaderARB(terrainFragmentShader);
     terrainProgram = glCreateProgramObjectARB();
-    glAttachObjectARB(terrainProgram, terrainVertexShader);
-    glAttachObjectARB(terrainProgram, terrainFragmentShader);
-    glLinkProgramARB(terrainProgram);
-
-    char info[1024];
-    info[0] = '\0';
-    GLsizei length = 0;
-    glGetInfoLogARB(terrainProgram, sizeof(info), &length, info);
-    info[sizeof(info) - 1] = '\0';
-    LOG(INFO, "GLSL Info: %s", info);
+    const std::string info = EffectManager::LinkProgram(terrainProgram, terrainVertexShader, terrainFragmentShader);
+    LOG(INFO, "GLSL Info: %s", info.c_str());
 }
 
 bool SceneManager::LoadLevelFile(const char* fileName)
