@@ -5,13 +5,13 @@
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <ctime>
 #include <new>
 
 #include "app/LogManager.h"
 #include "app/Random.h"
 #include "app/Settings.h"
 #include "app/TimeManager.h"
+#include "platform/Recording.h"
 #include "player/Player.h"
 #include "render/Camera.h"
 #include "render/EffectManager.h"
@@ -58,7 +58,7 @@ static PixelFormatDescriptor pixelFormat = MakePixelFormat(32);
 
 int KaldrexMain()
 {
-    SeedRandom(unsigned(std::time(nullptr)));
+    SeedRandom(platform::CalendarTime());
     LOG(INFO, "Starting Kaldrex...");
     Settings& settings = Settings::Instance();
     if (settings.bFullscreen)

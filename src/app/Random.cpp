@@ -13,3 +13,8 @@ int Random()
     state = state * 1103515245u + 12345u;
     return int((state >> 16) & 0x7FFFu);
 }
+
+unsigned int RandomState()
+{
+    return state;
+}

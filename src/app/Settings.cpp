@@ -51,7 +51,7 @@ void Settings::Load(const char* path)
 
 void Settings::Save()
 {
-    SaveTo(kFileName);
+    if (persistent) SaveTo(kFileName);
 }
 
 void Settings::SaveTo(const char* path) const

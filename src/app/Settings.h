@@ -7,6 +7,8 @@ public:
 
     // Writes all eleven lines; silently keeps the settings in memory only when the file can't be written.
     void Save();
+    // False: Save keeps the settings in memory only (a replayed game never writes the file).
+    bool persistent = true;
 
     // Reads the settings file at path over the current values (missing keys keep theirs).
     void Load(const char* path);

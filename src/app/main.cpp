@@ -1,7 +1,26 @@
 // The game's entry point; everything else lives in the kaldrex_core library.
-int KaldrexMain();
+#include <cstdio>
+#include <string>
 
-int main()
+#include "app/CommandLine.h"
+#include "app/Kaldrex.h"
+#include "app/RecordedGame.h"
+
+int main(int argc, char** argv)
 {
-    return KaldrexMain();
+    CommandLine options;
+    const int early = ParseCommandLine(argc, argv, &options);
+    if (early >= 0) return early;
+
+    std::string error;
+    if (!StartRun(options, &error)) {
+        std::fprintf(stderr, "kaldrex: %s\n", error.c_str());
+        return 2;
+    }
+    int result = KaldrexMain();
+    if (!FinishRun(&error)) {
+        std::fprintf(stderr, "kaldrex: %s\n", error.c_str());
+        if (result == 0) result = 2;
+    }
+    return result;
 }

@@ -1,3 +1,4 @@
+#include "platform/RecordingHooks.h"
 #include "platform/Window.h"
 
 #include <SDL.h>
@@ -6,12 +7,12 @@ namespace platform {
 
 int64_t QueryPerformanceCounter()
 {
-    return int64_t(SDL_GetPerformanceCounter());
+    return recording::Counter(int64_t(SDL_GetPerformanceCounter()));
 }
 
 int64_t QueryPerformanceFrequency()
 {
-    return int64_t(SDL_GetPerformanceFrequency());
+    return recording::Frequency(int64_t(SDL_GetPerformanceFrequency()));
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The window, message, display-mode, pixel-format and OpenGL-context services over SDL2.
 #include "platform/Window.h"
 
+#include "platform/RecordingHooks.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -53,7 +55,12 @@ namespace {
 
 std::map<std::string, WindowClass> classes;
 std::vector<Window*> windows;
-std::deque<Message> queue;
+// Messages waiting for the game; fromDesktop tells those the desktop sent from those the game posted.
+struct Queued {
+    Message message;
+    bool fromDesktop = false;
+};
+std::deque<Queued> queue;
 bool videoReady = false;
 int cursorCount = 0;
 
@@ -148,14 +155,26 @@ uint32_t KeyCode(SDL_Scancode sc)
     }
 }
 
+void Post(Window* w, uint32_t message, WParam wParam, LParam lParam, bool fromDesktop)
+{
+    Queued q;
+    q.message.window = w;
+    q.message.message = message;
+    q.message.wParam = wParam;
+    q.message.lParam = lParam;
+    q.fromDesktop = fromDesktop;
+    queue.push_back(q);
+}
+
+// A message from the desktop. A replay shows the recorded game, so of the desktop's own messages it
+// takes only the ways out: the close button and Escape.
 void Queue(Window* w, uint32_t message, WParam wParam, LParam lParam)
 {
-    Message m;
-    m.window = w;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    queue.push_back(m);
+    if (recording::CurrentMode() == recording::Mode::Replay) {
+        const bool wayOut = message == MSG_CLOSE || (message == MSG_KEYDOWN && wParam == KEY_ESCAPE);
+        if (!wayOut) return;
+    }
+    Post(w, message, wParam, lParam, true);
 }
 
 void QueueKey(const SDL_KeyboardEvent& e)
@@ -320,8 +339,8 @@ bool DestroyWindow(Window* window)
         windows.erase(windows.begin() + long(i));
         SDL_DestroyWindow(window->sdl);
         // Messages still queued for it must never reach a window procedure.
-        for (Message& m : queue)
-            if (m.window == window) m.window = nullptr;
+        for (Queued& q : queue)
+            if (q.message.window == window) q.message.window = nullptr;
         delete window;
         return true;
     }
@@ -365,10 +384,27 @@ int ShowCursor(bool show)
 bool PeekMessage(Message* message)
 {
     PumpEvents();
-    if (queue.empty()) return false;
-    *message = queue.front();
-    queue.pop_front();
-    return true;
+    if (!queue.empty()) {
+        const Queued q = queue.front();
+        queue.pop_front();
+        // Mouse moves do nothing in the game; a recording leaves them out.
+        if (q.fromDesktop && q.message.message != MSG_MOUSEMOVE) recording::Delivered(q.message);
+        *message = q.message;
+        return true;
+    }
+    bool ended = false;
+    if (recording::NextMessage(message, &ended)) {
+        message->window = windows.empty() ? nullptr : windows.front();
+        return true;
+    }
+    if (ended) {
+        // The recorded game is over: the replay ends as a game does when it is closed.
+        *message = Message();
+        message->message = MSG_QUIT;
+        return true;
+    }
+    recording::IdlePass();
+    return false;
 }
 
 bool TranslateMessage(const Message*)
@@ -388,12 +424,12 @@ Result DispatchMessage(const Message* message)
 
 void PostQuitMessage(int exitCode)
 {
-    Queue(nullptr, MSG_QUIT, WParam(exitCode), 0);
+    Post(nullptr, MSG_QUIT, WParam(exitCode), 0, false);
 }
 
 bool PostMessage(Window* window, uint32_t message, WParam wParam, LParam lParam)
 {
-    Queue(window, message, wParam, lParam);
+    Post(window, message, wParam, lParam, true);
     return true;
 }
 
@@ -553,6 +589,7 @@ bool DeleteGLContext(GLContext* context)
 bool SwapBuffers(DeviceContext* dc)
 {
     if (!dc || !dc->window) return false;
+    recording::FrameDone();
     SDL_GL_SwapWindow(dc->window->sdl);
     return true;
 }

@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+const char* const kUsage =
+    "usage: kaldrex [--record FILE | --replay FILE [--fast]] [--capture DIR --capture-at N[,N...]]\n"
+    "  --record FILE       play, and write the game to FILE as a recording\n"
+    "  --replay FILE       show the recorded game in FILE again; it ends where the recording ends\n"
+    "  --fast              with --replay: show the frames as fast as they can be drawn\n"
+    "  --capture DIR       write the frames named by --capture-at into DIR, as PPM pictures, and\n"
+    "                      the state of the world at each of them into DIR/capture.txt\n"
+    "  --capture-at LIST   the frames to capture, counted from 0, separated by commas\n"
+    "  --help              show this and end\n";
+
+namespace {
+
+bool ParseFrames(const char* text, std::vector<int>* frames)
+{
+    const char* p = text;
+    for (;;) {
+        errno = 0;
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p || errno != 0 || v < 0 || v > INT_MAX) return false;
+        frames->push_back(int(v));
+        if (*end == '\0') return true;
+        if (*end != ',') return false;
+        p = end + 1;
+    }
+}
+
+int UsageError(const char* what, const char* value)
+{
+    if (value) std::fprintf(stderr, "kaldrex: %s: %s\n", what, value);
+    else std::fprintf(stderr, "kaldrex: %s\n", what);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, char** argv, CommandLine* options)
+{
+    enum { RECORD = 1, REPLAY, FAST, CAPTURE, CAPTURE_AT, HELP };
+    static const option longOptions[] = {
+        {"record", required_argument, nullptr, RECORD},
+        {"replay", required_argument, nullptr, REPLAY},
+        {"fast", no_argument, nullptr, FAST},
+        {"capture", required_argument, nullptr, CAPTURE},
+        {"capture-at", required_argument, nullptr, CAPTURE_AT},
+        {"help", no_argument, nullptr, HELP},
+        {nullptr, 0, nullptr, 0},
+    };
+    optind = 1;
+    opterr = 0;   // the game says what went wrong itself, in one line
+    for (;;) {
+        const int previous = optind;
+        const int c = getopt_long(argc, argv, ":", longOptions, nullptr);
+        if (c == -1) break;
+        const char* given = previous < argc ? argv[previous] : "";
+        switch (c) {
+        case RECORD: options->recordPath = optarg; break;
+        case REPLAY: options->replayPath = optarg; break;
+        case FAST: options->fast = true; break;
+        case CAPTURE: options->captureDir = optarg; break;
+        case CAPTURE_AT:
+            if (!ParseFrames(optarg, &options->captureFrames)) return UsageError("bad frame list", optarg);
+            break;
+        case HELP: std::fputs(kUsage, stdout); return 0;
+        case ':': return UsageError("option needs a value", given);
+        default: return UsageError("unknown option", given);
+        }
+    }
+    if (optind < argc) return UsageError("unexpected argument", argv[optind]);
+    if (!options->recordPath.empty() && !options->replayPath.empty())
+        return UsageError("--record and --replay exclude each other", nullptr);
+    if (options->fast && options->replayPath.empty()) return UsageError("--fast needs --replay", nullptr);
+    if (options->captureDir.empty() != options->captureFrames.empty())
+        return UsageError("--capture and --capture-at go together", nullptr);
+    return -1;
+}

@@ -1,0 +1,91 @@
+#include "app/RecordedGame.h"
+
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/FrameCapture.h"
+#include "app/Kaldrex.h"
+#include "app/Settings.h"
+#include "platform/Recording.h"
+
+namespace {
+
+// Every setting goes into a recording: what changes play (difficulty, autofire), the window's size,
+// and what changes the picture.
+struct Field {
+    const char* name;
+    int Settings::*intField;
+    bool Settings::*boolField;
+};
+const Field kFields[] = {
+    {"iScreenWidth", &Settings::iScreenWidth, nullptr},
+    {"iScreenHeight", &Settings::iScreenHeight, nullptr},
+    {"iShaderQuality", &Settings::iShaderQuality, nullptr},
+    {"iDifficulty", &Settings::iDifficulty, nullptr},
+    {"bFullscreen", nullptr, &Settings::bFullscreen},
+    {"bShaders", nullptr, &Settings::bShaders},
+    {"bBloom", nullptr, &Settings::bBloom},
+    {"bVBOs", nullptr, &Settings::bVBOs},
+    {"bMusic", nullptr, &Settings::bMusic},
+    {"bAutofire", nullptr, &Settings::bAutofire},
+    {"bShowFPS", nullptr, &Settings::bShowFPS},
+};
+
+std::vector<platform::RecordedSetting> CurrentSettings()
+{
+    const Settings& s = Settings::Instance();
+    std::vector<platform::RecordedSetting> list;
+    for (const Field& f : kFields)
+        list.push_back({f.name, f.intField ? s.*f.intField : int(s.*f.boolField)});
+    return list;
+}
+
+// The replay starts from the defaults, not from this machine's settings file, so that it depends on
+// the recording alone.
+bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorded, std::string* error)
+{
+    Settings& s = Settings::Instance();
+    s = Settings();
+    s.persistent = false;
+    for (const platform::RecordedSetting& r : recorded) {
+        const Field* field = nullptr;
+        for (const Field& f : kFields)
+            if (r.name == f.name) field = &f;
+        if (!field) {
+            *error = "the recording names an unknown setting '" + r.name + "'";
+            return false;
+        }
+        if (field->intField) s.*field->intField = r.value;
+        else s.*field->boolField = r.value != 0;
+    }
+    iWindowWidth = s.iScreenWidth;
+    iWindowHeight = s.iScreenHeight;
+    return true;
+}
+
+}  // namespace
+
+bool StartRun(const CommandLine& options, std::string* error)
+{
+    if (!options.captureDir.empty() && !StartFrameCapture(options.captureDir, options.captureFrames, error))
+        return false;
+    if (!options.recordPath.empty()) {
+        if (platform::StartRecording(options.recordPath.c_str(), CurrentSettings(), error)) return true;
+        *error = options.recordPath + ": " + *error;
+        return false;
+    }
+    if (!options.replayPath.empty()) {
+        std::vector<platform::RecordedSetting> recorded;
+        if (platform::StartReplay(options.replayPath.c_str(), options.fast, &recorded, error) &&
+            ApplyRecordedSettings(recorded, error))
+            return true;
+        *error = options.replayPath + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+bool FinishRun(std::string* error)
+{
+    return platform::FinishRecording(error);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Sets a run up as the command line asks: recording the game, replaying a recorded one (with the
+// recorded settings, which are then never saved) and capturing frames.
+#include <string>
+
+struct CommandLine;
+
+// False, with a reason, when the recording can't be written or read or the capture folder is missing.
+bool StartRun(const CommandLine& options, std::string* error);
+
+// Ends the recording of the run, if any; false, with a reason, when it could not be written whole.
+bool FinishRun(std::string* error);

@@ -1,0 +1,248 @@
+// Recorded games: what a recording holds, how the message queue and the counter play it back, and how
+// broken recordings and command lines are refused. The queue and counter work without a display, so
+// the platform layer itself is driven here.
+#include "platform/Recording.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "platform/Window.h"
+
+namespace {
+
+using platform::Message;
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const char* const kHeader = "kaldrex-recording 1\nseed 77\nfrequency 1000\n";
+
+// Everything the game would see in one pass of its loop: the messages, then (when none waits) the
+// counter readings of its frame.
+struct Pass {
+    std::vector<uint32_t> keysDown;
+    std::vector<int64_t> readings;
+};
+
+// Plays a recording as the main loop does: messages until none waits, then `reads` counter readings.
+std::vector<Pass> Play(int passes, int reads, bool* quit)
+{
+    std::vector<Pass> seen;
+    *quit = false;
+    for (int i = 0; i < passes && !*quit; ++i) {
+        Pass pass;
+        Message m;
+        while (platform::PeekMessage(&m)) {
+            if (m.message == platform::MSG_QUIT) {
+                *quit = true;
+                break;
+            }
+            if (m.message == platform::MSG_KEYDOWN) pass.keysDown.push_back(uint32_t(m.wParam));
+        }
+        if (*quit) break;
+        for (int r = 0; r < reads; ++r) pass.readings.push_back(platform::QueryPerformanceCounter());
+        seen.push_back(pass);
+    }
+    return seen;
+}
+
+class Recording : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        std::string ignored;
+        platform::FinishRecording(&ignored);
+    }
+};
+
+TEST_F(Recording, HandWrittenScriptDeliversItsKeysBeforeTheFramesItNames)
+{
+    WriteFile("script.rec", std::string(kHeader) +
+                                "setting iDifficulty 2\n"
+                                "# two frames, a key press, a frame, the release, two frames\n"
+                                "f 16\nf 16\nm 256 38 1\nf 20\nm 257 38 0\np 2\nc 5\nend\n");
+    std::vector<platform::RecordedSetting> settings;
+    std::string error;
+    ASSERT_TRUE(platform::StartReplay("script.rec", true, &settings, &error)) << error;
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].name, "iDifficulty");
+    EXPECT_EQ(settings[0].value, 2);
+    EXPECT_EQ(platform::CalendarTime(), 77u);
+    EXPECT_EQ(platform::QueryPerformanceFrequency(), 1000);
+
+    bool quit = false;
+    const std::vector<Pass> seen = Play(10, 1, &quit);
+    EXPECT_TRUE(quit) << "the replay ends where the recording ends";
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].readings, std::vector<int64_t>{16});
+    EXPECT_EQ(seen[1].readings, std::vector<int64_t>{32});
+    EXPECT_EQ(seen[2].keysDown, std::vector<uint32_t>{38});
+    EXPECT_EQ(seen[2].readings, std::vector<int64_t>{52});
+    // "p 2" is two passes; the reading that follows them belongs to the second.
+    EXPECT_EQ(seen[3].readings, std::vector<int64_t>{52});
+    EXPECT_EQ(seen[4].readings, std::vector<int64_t>{57});
+}
+
+TEST_F(Recording, ReadingsTheRecordingDoesNotHoldFindNoTimePassed)
+{
+    WriteFile("script.rec", std::string(kHeader) + "f 16\nf 16\nend\n");
+    std::vector<platform::RecordedSetting> settings;
+    std::string error;
+    ASSERT_TRUE(platform::StartReplay("script.rec", true, &settings, &error)) << error;
+    bool quit = false;
+    const std::vector<Pass> seen = Play(10, 2, &quit);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].readings, (std::vector<int64_t>{16, 16}));
+    EXPECT_EQ(seen[1].readings, (std::vector<int64_t>{32, 32}));
+}
+
+TEST_F(Recording, WhatIsRecordedReplaysAsItHappened)
+{
+    std::string error;
+    ASSERT_TRUE(platform::StartRecording("game.rec", {{"bAutofire", 1}, {"iScreenWidth", 640}}, &error)) << error;
+    const uint32_t seed = platform::CalendarTime();
+    std::vector<Pass> live;
+    for (int frame = 0; frame < 4; ++frame) {
+        // What the desktop would deliver: a key now and then, and a message the game ignores.
+        if (frame == 1) platform::PostMessage(nullptr, platform::MSG_KEYDOWN, platform::KEY_SPACE, 1);
+        if (frame == 2) platform::PostMessage(nullptr, platform::MSG_MOUSEMOVE, 0, 0);
+        if (frame == 3) platform::PostMessage(nullptr, platform::MSG_KEYDOWN, platform::KEY_LEFT, 1);
+        bool quit = false;
+        std::vector<Pass> pass = Play(1, frame == 2 ? 2 : 1, &quit);
+        live.push_back(pass[0]);
+    }
+    ASSERT_TRUE(platform::FinishRecording(&error)) << error;
+
+    const std::string text = ReadFile("game.rec");
+    EXPECT_EQ(text.rfind("kaldrex-recording 1\nseed ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nsetting bAutofire 1\nsetting iScreenWidth 640\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nm 256 32 1\nf "), std::string::npos) << text;
+    EXPECT_EQ(text.find("m 512"), std::string::npos) << "mouse moves are left out:\n" << text;
+    EXPECT_EQ(text.substr(text.size() - 4), "end\n");
+
+    std::vector<platform::RecordedSetting> settings;
+    ASSERT_TRUE(platform::StartReplay("game.rec", true, &settings, &error)) << error;
+    EXPECT_EQ(platform::CalendarTime(), seed);
+    bool quit = false;
+    std::vector<Pass> replayed;
+    for (int frame = 0; frame < 4; ++frame) replayed.push_back(Play(1, frame == 2 ? 2 : 1, &quit)[0]);
+    ASSERT_EQ(replayed.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(replayed[i].keysDown, live[i].keysDown) << "pass " << i;
+        // Readings are replayed from the recording's start: their differences are what the game sees.
+        for (size_t r = 0; r < live[i].readings.size(); ++r)
+            EXPECT_EQ(replayed[i].readings[r] - replayed[0].readings[0], live[i].readings[r] - live[0].readings[0])
+                << "pass " << i << " reading " << r;
+    }
+    Play(1, 0, &quit);
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(Recording, BrokenRecordingsAreRefusedWithAReason)
+{
+    const char withNul[] = "kaldrex-recording 1\nseed 1\nfrequency 1000\nf 1\0\nend\n";
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"", "not a Kaldrex recording"},
+        {"P6\n640 480\n", "line 1: not a Kaldrex recording"},
+        {"kaldrex-recording 2\nseed 1\nfrequency 1000\nend\n", "newer Kaldrex"},
+        {"kaldrex-recording 0\n", "not a Kaldrex recording"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nf 16\nf 16\n", "incomplete"},
+        {"kaldrex-recording 1\nseed 1\nf 16\nend\n", "seed or counter frequency"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 0\nend\n", "line 3: bad counter frequency"},
+        {"kaldrex-recording 1\nseed -4\nfrequency 1000\nend\n", "line 2: bad seed"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nf -16\nend\n", "line 4: bad counter reading"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nf 16x\nend\n", "line 4: bad counter reading"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nm 256 38\nend\n", "line 4: bad message"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\np 0\nend\n", "line 4: bad pass count"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nq 1\nend\n", "line 4: unknown record 'q'"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nend\nf 16\n", "line 5: records after the end"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nf 16\nseed 2\nend\n", "line 5: unknown record 'seed'"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\nsetting bMusic\nend\n", "line 4: bad setting"},
+        {std::string(withNul, sizeof withNul - 1), "line 4: not text"},
+    };
+    for (const auto& c : cases) {
+        WriteFile("broken.rec", c.text);
+        std::vector<platform::RecordedSetting> settings;
+        std::string error;
+        EXPECT_FALSE(platform::StartReplay("broken.rec", true, &settings, &error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << "for\n" << c.text << "\nsaid: " << error;
+        Message m;
+        EXPECT_FALSE(platform::PeekMessage(&m)) << "a refused recording leaves the game live";
+    }
+    std::vector<platform::RecordedSetting> settings;
+    std::string error;
+    EXPECT_FALSE(platform::StartReplay("missing.rec", true, &settings, &error));
+    EXPECT_FALSE(platform::StartReplay("/dev/zero", true, &settings, &error));
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_FALSE(platform::StartReplay(".", true, &settings, &error));
+}
+
+TEST(CommandLineTest, OptionsAndUsageErrors)
+{
+    const struct {
+        std::vector<const char*> args;
+        int result;
+    } cases[] = {
+        {{}, -1},
+        {{"--record", "a.rec"}, -1},
+        {{"--replay", "a.rec", "--fast"}, -1},
+        {{"--replay=a.rec", "--capture", ".", "--capture-at", "0,10,300"}, -1},
+        {{"--help"}, 0},
+        {{"--bogus"}, 2},
+        {{"--record"}, 2},
+        {{"--fast"}, 2},
+        {{"--record", "a", "--replay", "b"}, 2},
+        {{"--capture", "."}, 2},
+        {{"--capture", ".", "--capture-at", "1,,2"}, 2},
+        {{"--capture", ".", "--capture-at", "-1"}, 2},
+        {{"stray"}, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("kaldrex")};
+        std::string shown = "kaldrex";
+        for (const char* a : c.args) {
+            argv.push_back(const_cast<char*>(a));
+            shown += std::string(" ") + a;
+        }
+        argv.push_back(nullptr);
+        CommandLine options;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int result = ParseCommandLine(int(argv.size() - 1), argv.data(), &options);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result) << shown;
+        if (result == 2) {
+            EXPECT_NE(err.find("usage: kaldrex"), std::string::npos) << shown;
+        }
+        if (result == 0) {
+            EXPECT_NE(out.find("--replay FILE"), std::string::npos) << shown;
+        }
+    }
+    CommandLine options;
+    const char* argv[] = {"kaldrex", "--replay=a.rec", "--capture", "shots", "--capture-at", "0,10,300", nullptr};
+    ASSERT_EQ(ParseCommandLine(6, const_cast<char**>(argv), &options), -1);
+    EXPECT_EQ(options.replayPath, "a.rec");
+    EXPECT_EQ(options.captureDir, "shots");
+    EXPECT_EQ(options.captureFrames, (std::vector<int>{0, 10, 300}));
+}
+
+}  // namespace
