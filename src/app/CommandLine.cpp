@@ -8,10 +8,13 @@
 #include <cstdlib>
 
 const char* const kUsage =
-    "usage: kaldrex [--record FILE | --replay FILE [--fast]] [--capture DIR --capture-at N[,N...]]\n"
+    "usage: kaldrex [--record FILE | --replay FILE | --script FILE] [--fast]\n"
+    "               [--capture DIR --capture-at N[,N...]]\n"
     "  --record FILE       play, and write the game to FILE as a recording\n"
     "  --replay FILE       show the recorded game in FILE again; it ends where the recording ends\n"
-    "  --fast              with --replay: show the frames as fast as they can be drawn\n"
+    "  --script FILE       play with the keys and frame times of the recording in FILE, over the\n"
+    "                      settings of Kaldrex.ini, which is saved as in any game\n"
+    "  --fast              with --replay or --script: the frames as fast as they can be drawn\n"
     "  --capture DIR       write the frames named by --capture-at into DIR, as PPM pictures, and\n"
     "                      the state of the world at each of them into DIR/capture.txt\n"
     "  --capture-at LIST   the frames to capture, counted from 0, separated by commas\n"
@@ -46,10 +49,11 @@ int UsageError(const char* what, const char* value)
 
 int ParseCommandLine(int argc, char** argv, CommandLine* options)
 {
-    enum { RECORD = 1, REPLAY, FAST, CAPTURE, CAPTURE_AT, HELP };
+    enum { RECORD = 1, REPLAY, SCRIPT, FAST, CAPTURE, CAPTURE_AT, HELP };
     static const option longOptions[] = {
         {"record", required_argument, nullptr, RECORD},
         {"replay", required_argument, nullptr, REPLAY},
+        {"script", required_argument, nullptr, SCRIPT},
         {"fast", no_argument, nullptr, FAST},
         {"capture", required_argument, nullptr, CAPTURE},
         {"capture-at", required_argument, nullptr, CAPTURE_AT},
@@ -66,6 +70,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
         switch (c) {
         case RECORD: options->recordPath = optarg; break;
         case REPLAY: options->replayPath = optarg; break;
+        case SCRIPT: options->scriptPath = optarg; break;
         case FAST: options->fast = true; break;
         case CAPTURE: options->captureDir = optarg; break;
         case CAPTURE_AT:
@@ -77,9 +82,11 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
         }
     }
     if (optind < argc) return UsageError("unexpected argument", argv[optind]);
-    if (!options->recordPath.empty() && !options->replayPath.empty())
-        return UsageError("--record and --replay exclude each other", nullptr);
-    if (options->fast && options->replayPath.empty()) return UsageError("--fast needs --replay", nullptr);
+    const int sources = int(!options->recordPath.empty()) + int(!options->replayPath.empty()) +
+                        int(!options->scriptPath.empty());
+    if (sources > 1) return UsageError("--record, --replay and --script exclude each other", nullptr);
+    if (options->fast && options->replayPath.empty() && options->scriptPath.empty())
+        return UsageError("--fast needs --replay or --script", nullptr);
     if (options->captureDir.empty() != options->captureFrames.empty())
         return UsageError("--capture and --capture-at go together", nullptr);
     return -1;

@@ -6,7 +6,8 @@
 struct CommandLine {
     std::string recordPath;          // --record FILE
     std::string replayPath;          // --replay FILE
-    bool fast = false;               // --fast: a replay's frames as fast as they are drawn
+    std::string scriptPath;          // --script FILE
+    bool fast = false;               // --fast: a replay's or script's frames as fast as they are drawn
     std::string captureDir;          // --capture DIR: frames and the world's state go there
     std::vector<int> captureFrames;  // --capture-at N[,N...]: which frames (counted from 0)
 };

@@ -40,13 +40,15 @@ std::vector<platform::RecordedSetting> CurrentSettings()
     return list;
 }
 
-// The replay starts from the defaults, not from this machine's settings file, so that it depends on
-// the recording alone.
-bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorded, std::string* error)
+// A replay starts from the defaults, not from this machine's settings file, so that it depends on the
+// recording alone, and it never saves them; a script plays over the settings file.
+bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorded, bool replay, std::string* error)
 {
     Settings& s = Settings::Instance();
-    s = Settings();
-    s.persistent = false;
+    if (replay) {
+        s = Settings();
+        s.persistent = false;
+    }
     for (const platform::RecordedSetting& r : recorded) {
         const Field* field = nullptr;
         for (const Field& f : kFields)
@@ -74,12 +76,14 @@ bool StartRun(const CommandLine& options, std::string* error)
         *error = options.recordPath + ": " + *error;
         return false;
     }
-    if (!options.replayPath.empty()) {
+    const bool replay = !options.replayPath.empty();
+    const std::string& input = replay ? options.replayPath : options.scriptPath;
+    if (!input.empty()) {
         std::vector<platform::RecordedSetting> recorded;
-        if (platform::StartReplay(options.replayPath.c_str(), options.fast, &recorded, error) &&
-            ApplyRecordedSettings(recorded, error))
+        if (platform::StartReplay(input.c_str(), options.fast, &recorded, error) &&
+            ApplyRecordedSettings(recorded, replay, error))
             return true;
-        *error = options.replayPath + ": " + *error;
+        *error = input + ": " + *error;
         return false;
     }
     return true;

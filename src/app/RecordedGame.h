@@ -1,6 +1,7 @@
 #pragma once
 // Sets a run up as the command line asks: recording the game, replaying a recorded one (with the
-// recorded settings, which are then never saved) and capturing frames.
+// recorded settings, which are then never saved), playing a script of keys and frame times over the
+// player's own settings, and capturing frames.
 #include <string>
 
 struct CommandLine;

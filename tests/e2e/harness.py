@@ -2,8 +2,13 @@
 
 Each Game gets its own Xvfb display and its own working directory (with the game's res/ beside a link to
 the executable), so tests can run in parallel and never touch the build's own Kaldrex.ini or Kaldrex.log.
-Keys go in through xdotool, pictures come out through ImageMagick's import, and every process a Game
-started is ended when it closes.
+
+Most tests drive the game with a Script: keys pressed and released at chosen frames, with a fixed time
+for every frame, run by the game itself (--script, or --replay) as fast as it draws; chosen frames come
+back as pictures (--capture). The same frames then happen on a machine of any speed. The tests of real
+input itself (key routing, focus, the close button) send keys through xdotool and wait for what the
+screen shows; their pictures come out through ImageMagick's import. Every process a Game started is
+ended when it closes.
 """
 
 import os
@@ -58,6 +63,81 @@ class Xvfb:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+
+
+# Virtual-key codes of the keys that tests press, by the names xdotool gives them.
+KEY_CODES = {
+    "Return": 0x0D, "Tab": 0x09, "Escape": 0x1B, "space": 0x20, "Left": 0x25, "Up": 0x26, "Right": 0x27,
+    "Down": 0x28, "a": 0x41, "d": 0x44, "s": 0x53, "w": 0x57, "p": 0x50, "Pause": 0x13,
+}
+MSG_KEYDOWN, MSG_KEYUP, MSG_ACTIVATE = 0x0100, 0x0101, 0x0006
+
+
+class Script:
+    """Input for the game by frame number: keys go down and up before chosen frames, and every frame takes
+    frame_ms milliseconds. It is written as a recording that names no settings, so that the game plays it
+    over its Kaldrex.ini (settings: {name: value} to name some anyway).
+
+    A tap holds a key for `hold` frames: long enough to span the menu's 200 ms repeat delay once, short
+    enough not to repeat."""
+
+    def __init__(self, frame_ms=20, seed=1, settings=None):
+        self.frame_ms = frame_ms
+        self.seed = seed
+        self.settings = settings or {}
+        self.events = {}     # frame number: [(message, wParam, lParam)] delivered before that frame
+        self.frame = 0       # where the next press goes
+        self.frame_count = 0
+
+    def _add(self, frame, message, key):
+        code = KEY_CODES[key] if isinstance(key, str) else key
+        lparam = 1 if message == MSG_KEYDOWN else 0xC0000001
+        self.events.setdefault(frame, []).append((message, code, lparam))
+        self.frame_count = max(self.frame_count, frame + 1)
+
+    def wait(self, frames):
+        """Lets frames pass before the next key."""
+        self.frame += frames
+        self.frame_count = max(self.frame_count, self.frame)
+        return self
+
+    def seconds(self, s):
+        """The number of frames of s seconds of game time."""
+        return max(1, round(s * 1000 / self.frame_ms))
+
+    def down(self, key):
+        self._add(self.frame, MSG_KEYDOWN, key)
+        return self
+
+    def up(self, key):
+        self._add(self.frame, MSG_KEYUP, key)
+        return self
+
+    def hold(self, key, frames):
+        """Holds key down for frames, then lets it go; the next key comes after it."""
+        self.down(key).wait(frames).up(key)
+        return self
+
+    def tap(self, *keys, hold=3, gap=12):
+        """Presses each key in turn, with gap frames (a quarter second at 20 ms: past the repeat delay)
+        from one press to the next."""
+        for key in keys:
+            self.down(key)
+            self._add(self.frame + hold, MSG_KEYUP, key)
+            self.wait(gap)
+        return self
+
+    def text(self, end_frame=None):
+        """The recording: frame_count frames (or end_frame), the keys before the frames they belong to."""
+        end = max(self.frame_count, self.frame) if end_frame is None else end_frame
+        lines = ["kaldrex-recording 1", f"seed {self.seed}", "frequency 1000"]
+        lines += [f"setting {k} {int(v)}" for k, v in self.settings.items()]
+        for frame in range(end + 1):
+            for message, code, lparam in self.events.get(frame, []):
+                lines.append(f"m {message} {code} {lparam}")
+            lines.append(f"f {self.frame_ms}")
+        lines.append("end")
+        return "\n".join(lines) + "\n"
 
 
 class Game:
@@ -132,6 +212,42 @@ class Game:
             self.wait_log(r"VBOs (not )?supported", timeout)
             time.sleep(0.5)
         return self
+
+    def play(self, script, capture=(), replay=False, timeout=240, extra=()):
+        """Runs the game on a Script (or recording text) as fast as it draws, to its end; returns the exit
+        code. capture: frame numbers whose pictures play() keeps in self.frames ({frame: PIL image}) and
+        whose world states go to self.states ({frame: {field: value}})."""
+        text = script.text() if isinstance(script, Script) else script
+        self.write("input.rec", text)
+        args = ["./kaldrex", "--replay" if replay else "--script", "input.rec", "--fast"]
+        capture = sorted(set(capture))
+        if capture:
+            os.makedirs(self.path("capture"), exist_ok=True)
+            args += ["--capture", "capture", "--capture-at", ",".join(str(f) for f in capture)]
+        args += list(extra)
+        self.stderr_file = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen(args, cwd=self.workdir, env=self.env, stdin=subprocess.DEVNULL,
+                                     stdout=self.stderr_file, stderr=self.stderr_file, start_new_session=True)
+        code = self.wait_exit(timeout)
+        if code is None:
+            raise AssertionError(f"the scripted game did not end within {timeout}s:\n" + self.log()[-2000:])
+        self.frames, self.states = {}, {}
+        for line in (self.read("capture/capture.txt") or "").splitlines():
+            words = line.split()
+            frame = int(words[1])
+            self.states[frame] = parse_state(words[4:])
+            self.states[frame]["pixels"] = words[3]
+            ppm = self.path(f"capture/frame_{frame:05d}.ppm")
+            self.frames[frame] = Image.open(ppm).convert("RGB")
+            keep_shot(self.frames[frame], f"{self.name_prefix}frame{frame}")
+        return code
+
+    def frame(self, number):
+        """A captured frame's picture; fails the test with the log when it was never drawn."""
+        if number not in self.frames:
+            raise AssertionError(f"frame {number} was not captured (the game drew {sorted(self.frames)}):\n"
+                                 + self.stderr() + self.log()[-2000:])
+        return self.frames[number]
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
@@ -235,6 +351,8 @@ class Game:
             shutil.copy(out, os.path.join(shots, name + ".png"))
         return Image.open(out).convert("RGB")
 
+    name_prefix = ""
+
     def wait_log(self, pattern, timeout=20, count=1):
         """Waits until the log holds at least count lines matching the regular expression."""
         deadline = time.time() + timeout
@@ -249,6 +367,28 @@ class Game:
 
 
 # ---------------------------------------------------------------- picture helpers
+
+def parse_state(words):
+    """The world's state of a capture line: 'stage 2 ship 0 38.7 hull 50 ...' as {name: [values]}."""
+    state, name = {}, None
+    for w in words:
+        try:
+            value = float(w)
+        except ValueError:
+            name = w
+            state[name] = []
+            continue
+        state[name].append(value)
+    return {k: (v[0] if len(v) == 1 else v) for k, v in state.items()}
+
+
+def keep_shot(image, name):
+    """Keeps a picture in $KALDREX_SHOTS, if set, so that a person can look at it."""
+    shots = os.environ.get("KALDREX_SHOTS")
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        image.save(os.path.join(shots, name + ".png"))
+
 
 def region_stats(image, box):
     """Mean (r, g, b) and the share of pixels brighter than 200 in any channel, within box (l, t, r, b)."""

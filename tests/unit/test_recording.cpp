@@ -204,6 +204,8 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
         {{}, -1},
         {{"--record", "a.rec"}, -1},
         {{"--replay", "a.rec", "--fast"}, -1},
+        {{"--script", "a.rec", "--fast"}, -1},
+        {{"--script", "a.rec", "--record", "b.rec"}, 2},
         {{"--replay=a.rec", "--capture", ".", "--capture-at", "0,10,300"}, -1},
         {{"--help"}, 0},
         {{"--bogus"}, 2},
