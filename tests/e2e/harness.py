@@ -200,9 +200,9 @@ class Game:
         return self.read("stderr.txt") or ""
 
     # ---------------------------------------------------------------- process
-    def start(self, wait_window=True, timeout=30):
+    def start(self, wait_window=True, timeout=30, args=()):
         self.stderr_file = open(self.stderr_path, "w")
-        self.proc = subprocess.Popen(["./kaldrex"], cwd=self.workdir, env=self.env,
+        self.proc = subprocess.Popen(["./kaldrex", *args], cwd=self.workdir, env=self.env,
                                      stdin=subprocess.DEVNULL, stdout=self.stderr_file,
                                      stderr=self.stderr_file, start_new_session=True)
         if wait_window:
@@ -225,6 +225,8 @@ class Game:
             os.makedirs(self.path("capture"), exist_ok=True)
             args += ["--capture", "capture", "--capture-at", ",".join(str(f) for f in capture)]
         args += list(extra)
+        if getattr(self, "stderr_file", None):
+            self.stderr_file.close()
         self.stderr_file = open(self.stderr_path, "w")
         self.proc = subprocess.Popen(args, cwd=self.workdir, env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=self.stderr_file, stderr=self.stderr_file, start_new_session=True)

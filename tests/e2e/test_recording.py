@@ -1,0 +1,152 @@
+"""Recorded games: a game played with real keys and recorded is shown again frame for frame, with the same
+pictures, world and log; a replay ends where its recording ends, or earlier on Escape, and never writes
+the settings file; a broken recording is refused in one line before any window opens."""
+
+import os
+import re
+import subprocess
+import time
+import unittest
+
+import harness
+from harness import Game, Script
+from stage_helpers import FontReader
+
+CAPTURED = [30, 60, 100, 150, 200, 300, 400, 550, 700, 900, 1200, 1500, 2000, 2500, 3000]
+
+
+def capture_lines(game):
+    return (game.read("capture/capture.txt") or "").splitlines()
+
+
+def log_body(game):
+    """The log's lines without the ones that tell of the machine rather than of the game."""
+    return [l for l in game.log().splitlines() if "VBOs" not in l and "GL_" not in l]
+
+
+class Recording(unittest.TestCase):
+    def setUp(self):
+        self.reader = FontReader(harness.game_dir())
+
+    def press_until(self, game, key, check, name, attempts=6):
+        """Real keys on a busy machine can fall between two frames: tap until the screen shows the effect."""
+        for _ in range(attempts):
+            game.key(key)
+            deadline = time.time() + 3
+            while time.time() < deadline:
+                shot = game.screenshot(name)
+                if check(shot):
+                    return shot
+                time.sleep(0.1)
+        self.fail(f"{key} never led to {name}")
+
+    def record_a_level(self, game):
+        """Plays into level 1 with real keys, buying a rocket level, then steers and fires; the game
+        records itself and captures the frames of CAPTURED."""
+        os.makedirs(game.path("capture"), exist_ok=True)
+        game.start(args=["--record", "game.rec", "--capture", "capture",
+                         "--capture-at", ",".join(map(str, CAPTURED))])
+        in_shop = lambda s: self.reader.matches(s, 250, 360, "Weapon points") > 0.6
+        self.press_until(game, "Return", in_shop, "rec-shop")
+        self.press_until(game, "Right", lambda s: in_shop(s) and self.reader.read(s, 530, 360) in ("5", "6"),
+                         "rec-bought")
+        self.press_until(game, "Up", lambda s: self.reader.matches(s, 90, 120, "Continue", True, True) > 0.6,
+                         "rec-continue")
+        self.press_until(game, "Return", lambda s: not in_shop(s), "rec-level")
+        game.xdotool("keydown", "space", "keydown", "Left", "sleep", "1.2", "keyup", "Left",
+                     "keydown", "Up", "sleep", "0.8", "keyup", "Up", "keyup", "space")
+        game.key("Tab")
+        # However slowly the frames come, the game goes on until a frame after the steering is captured.
+        steered = len(capture_lines(game))
+        deadline = time.time() + 120
+        while len(capture_lines(game)) < max(steered + 1, 4) and time.time() < deadline:
+            time.sleep(0.2)
+        # Escape down and up within one slow frame would never be seen: press until the game ends.
+        for _ in range(5):
+            game.key("Escape", hold=0.5)
+            if game.wait_exit(6) is not None:
+                break
+        self.assertEqual(game.wait_exit(30), 0, game.stderr())
+
+    def test_a_recorded_level_replays_frame_for_frame(self):
+        with Game(harness.game_dir(), ini="bMusic: 0\niDifficulty: 2\n") as game:
+            self.record_a_level(game)
+            recording = game.read("game.rec")
+            live = capture_lines(game)
+            live_log = log_body(game)
+            self.assertTrue(recording.startswith("kaldrex-recording 1\nseed "), recording[:200])
+            self.assertIn("\nsetting iDifficulty 2\n", recording)
+            self.assertTrue(recording.endswith("\nend\n"))
+
+            in_level = [l for l in live if " stage 2 " in l]
+            self.assertGreaterEqual(len(live), 3, live)
+            self.assertTrue(in_level, "no captured frame in the level:\n" + "\n".join(live))
+            states = [harness.parse_state(l.split()[4:]) for l in in_level]
+            self.assertTrue(any(s["ship"][0] != 0 for s in states), in_level)
+            self.assertIn("\nm 256 32 1\n", recording, "fire was held")
+
+            # The same game twice more, from the recording alone, as fast as the frames are drawn.
+            replays = []
+            os.remove(game.path("Kaldrex.ini"))
+            for run in range(2):
+                code = game.play(recording, capture=CAPTURED, replay=True)
+                self.assertEqual(code, 0, game.stderr())
+                replays.append((capture_lines(game), log_body(game)))
+                self.assertFalse(os.path.exists(game.path("Kaldrex.ini")), "a replay wrote the settings")
+            for lines, log in replays:
+                self.assertEqual(lines, live, "the replay's frames or world differ from the recorded game's")
+                self.assertEqual(log, live_log)
+
+    def test_escape_ends_a_replay_early_and_a_replay_never_saves(self):
+        # A long script that goes to the options and leaves them with Back (which saves in a live game),
+        # then idles for a minute of game time at the recorded pace.
+        script = Script(settings={"bMusic": 0})
+        script.wait(10).tap("Down", "Return", "Up", "Return")
+        script.wait(script.seconds(60))
+        with Game(harness.game_dir(), ini="bMusic: 0\n") as game:
+            game.write("long.rec", script.text())
+            game.start(args=["--replay", "long.rec"])
+            game.wait_log("Starting Kaldrex")
+            time.sleep(2)
+            started = time.time()
+            game.key("Escape")
+            self.assertEqual(game.wait_exit(20), 0)
+            self.assertLess(time.time() - started, 15, "Escape did not end the replay at once")
+            self.assertEqual(game.read("Kaldrex.ini"), "bMusic: 0\n")
+
+        # The same script played as a game of its own does save, and ends with the script.
+        with Game(harness.game_dir(), ini="bMusic: 0\n") as game:
+            short = Script(settings={"bMusic": 0})
+            short.wait(10).tap("Down", "Return", "Up", "Return").wait(10)
+            self.assertEqual(game.play(short), 0, game.stderr())
+            self.assertIn("iScreenWidth: 800\n", game.read("Kaldrex.ini") or "")
+
+    def test_broken_recordings_are_refused_before_any_window(self):
+        header = "kaldrex-recording 1\nseed 5\nfrequency 1000\n"
+        cases = {
+            "missing": None,
+            "truncated": header + "f 16\nf 16\n",
+            "corrupted": header + "f 16\nzz 3\nend\n",
+            "newer": "kaldrex-recording 9\nseed 5\nfrequency 1000\nend\n",
+            "binary": bytes(range(256)) * 4,
+            "unknown setting": header + "setting iLives 3\nf 16\nend\n",
+        }
+        with Game(harness.game_dir()) as game:
+            for name, content in cases.items():
+                with self.subTest(name):
+                    if content is not None:
+                        game.write("bad.rec", content)
+                    elif os.path.exists(game.path("bad.rec")):
+                        os.remove(game.path("bad.rec"))
+                    done = subprocess.run(["./kaldrex", "--replay", "bad.rec"], cwd=game.workdir, env=game.env,
+                                          capture_output=True, text=True, timeout=30)
+                    self.assertEqual(done.returncode, 2, done.stderr)
+                    lines = done.stderr.splitlines()
+                    self.assertEqual(len(lines), 1, done.stderr)
+                    self.assertTrue(re.match(r"kaldrex: bad\.rec: \S", lines[0]), lines[0])
+                    self.assertIsNone(game.read("Kaldrex.log"), "the game started")
+                    self.assertEqual([w for w in game.windows() if w[1] == "Kaldrex"], [])
+
+
+if __name__ == "__main__":
+    harness.main()
