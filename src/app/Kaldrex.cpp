@@ -91,6 +91,8 @@ int KaldrexMain()
             settings.bShowFPS = !settings.bShowFPS;
         }
         if (keys[KEY_ESCAPE]) bQuit = true;
+        // A minimised game draws nothing: it sleeps until the desktop has something for it.
+        if (!bActive && !bQuit) WaitMessage();
     }
 
     currentStage.reset();
@@ -248,9 +250,13 @@ void DestroyMainWindow()
 Result MainWindowProc(Window* window, uint32_t message, WParam wParam, LParam lParam)
 {
     switch (message) {
-    case MSG_ACTIVATE:
+    case MSG_ACTIVATE: {
+        const bool wasActive = bActive;
         bActive = HighWord(wParam) == 0;
+        // The first frame back counts from now: the time away is no frame's time.
+        if (bActive && !wasActive) TimeManager::Instance().Restart();
         return 0;
+    }
     case MSG_SYSCOMMAND:
         if (wParam == SYSCMD_SCREENSAVE || wParam == SYSCMD_MONITORPOWER) return 0;
         break;

@@ -30,6 +30,11 @@ float TimeManager::GetElapsed()
     return elapsed;
 }
 
+void TimeManager::Restart()
+{
+    lastCounter = counter();
+}
+
 float TimeManager::GetFps()
 {
     float sum = 0.0f;

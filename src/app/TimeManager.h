@@ -16,6 +16,9 @@ public:
 
     float GetElapsed();   // milliseconds since the previous reading, recorded in the ring
     float GetFps();       // frames per second over the 30 recorded frame times
+    // The next reading counts from now, and nothing is recorded in the ring: for time the game spent
+    // away (minimised), which is no frame's time.
+    void Restart();
 
     static const int kSampleCount = 30;
 

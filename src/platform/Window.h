@@ -101,6 +101,8 @@ struct Message {
 };
 // Takes the next waiting message off the queue; false when none waits.
 bool PeekMessage(Message* message);
+// Sleeps until a message waits (or a while has passed); at once when one waits already.
+void WaitMessage();
 bool TranslateMessage(const Message* message);
 Result DispatchMessage(const Message* message);
 void PostQuitMessage(int exitCode);

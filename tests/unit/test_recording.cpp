@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Kaldrex.h"
+#include "app/TimeManager.h"
 #include "platform/Window.h"
 
 namespace {
@@ -193,6 +195,36 @@ TEST_F(Recording, BrokenRecordingsAreRefusedWithAReason)
     EXPECT_FALSE(platform::StartReplay("/dev/zero", true, &settings, &error));
     EXPECT_EQ(error, "not a regular file");
     EXPECT_FALSE(platform::StartReplay(".", true, &settings, &error));
+}
+
+// The counter's readings come from a recording here, so the minute away takes no time at all.
+TEST_F(Recording, TheFirstFrameAfterTimeMinimisedCountsFromTheReturn)
+{
+    WriteFile("away.rec", "kaldrex-recording 1\nseed 1\nfrequency 1000000000\n"
+                          "c 0\n"
+                          "m 6 65536 0\n"        // minimised
+                          "p 3\n"
+                          "m 6 1 0\n"            // back, a minute later
+                          "c 60000000000\n"
+                          "f 20000000\n"         // the first frame back takes 20 ms
+                          "end\n");
+    std::vector<platform::RecordedSetting> settings;
+    std::string error;
+    ASSERT_TRUE(platform::StartReplay("away.rec", true, &settings, &error)) << error;
+    const bool wasActive = bActive;
+    TimeManager& timer = TimeManager::Instance();
+    timer.GetElapsed();
+    float elapsed = -1.0f;
+    for (int pass = 0; pass < 8 && elapsed < 0.0f; ++pass) {
+        Message m;
+        if (platform::PeekMessage(&m)) {
+            MainWindowProc(nullptr, m.message, m.wParam, m.lParam);
+            continue;
+        }
+        if (bActive) elapsed = timer.GetElapsed();
+    }
+    bActive = wasActive;
+    EXPECT_FLOAT_EQ(elapsed, 20.0f);
 }
 
 TEST(CommandLineTest, OptionsAndUsageErrors)

@@ -407,6 +407,14 @@ bool PeekMessage(Message* message)
     return false;
 }
 
+void WaitMessage()
+{
+    // A replay's messages wait in the recording, never on the desktop.
+    if (!queue.empty() || !videoReady || recording::CurrentMode() == recording::Mode::Replay) return;
+    // Woken now and then all the same, so that nothing can keep the game asleep for good.
+    SDL_WaitEventTimeout(nullptr, 500);
+}
+
 bool TranslateMessage(const Message*)
 {
     // The game reads key codes only; there are no character messages to make.
