@@ -47,8 +47,9 @@ class TabToggle(unittest.TestCase):
     def saved_show_fps(self, hold_seconds):
         with Game(harness.game_dir(), ini=settings(bMusic=0, bShowFPS=0)) as game:
             game.start()
-            # A slow automatic repeat: the first after 400 ms, then one every 500 ms.
-            subprocess.run(["xset", "-display", game.display, "r", "rate", "400", "2"], check=True)
+            # A slow automatic repeat: the first after 600 ms, then one a second, so that even slow frames
+            # see every key-down message in a pass of its own.
+            subprocess.run(["xset", "-display", game.display, "r", "rate", "600", "1"], check=True)
             time.sleep(0.5)
             game.hold("Tab", hold_seconds)
             time.sleep(0.3)
@@ -65,8 +66,8 @@ class TabToggle(unittest.TestCase):
             return game.read("Kaldrex.ini")
 
     def test_each_key_down_toggles_once(self):
-        # Held for 0.15 s: the press alone; 0.65 s: one repeat; 1.15 s: two repeats.
-        for hold, expected in [(0.15, 1), (0.65, 0), (1.15, 1)]:
+        # Held for 0.2 s: the press alone; 1.1 s: one repeat; 2.1 s: two repeats.
+        for hold, expected in [(0.2, 1), (1.1, 0), (2.1, 1)]:
             with self.subTest(hold=hold):
                 self.assertIn(f"bShowFPS: {expected}\n", self.saved_show_fps(hold))
 
