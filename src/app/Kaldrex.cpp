@@ -15,6 +15,7 @@
 #include "player/Player.h"
 #include "render/Camera.h"
 #include "render/EffectManager.h"
+#include "render/Font.h"
 #include "stages/GameStageLevel.h"
 #include "stages/GameStageMenu.h"
 #include "stages/GameStageShop.h"
@@ -27,6 +28,7 @@ int stageCounter = 0;
 bool keys[256];
 bool bQuit = false;
 bool bActive = true;
+bool bPaused = false;
 int iWindowWidth = Settings::Instance().iScreenWidth;
 int iWindowHeight = Settings::Instance().iScreenHeight;
 bool bShadersActive = false;
@@ -85,10 +87,14 @@ int KaldrexMain()
             if (!RenderFrame()) bQuit = true;
             else if (bActive) SwapBuffers(hDC);
         }
-        RouteKeys();
+        if (!bPaused) RouteKeys();
         if (keys[KEY_TAB]) {
             keys[KEY_TAB] = false;
             settings.bShowFPS = !settings.bShowFPS;
+        }
+        if (keys[KEY_P] || keys[KEY_PAUSE]) {
+            keys[KEY_P] = keys[KEY_PAUSE] = false;
+            bPaused = !bPaused && Pausable();
         }
         if (keys[KEY_ESCAPE]) bQuit = true;
         // A minimised game draws nothing: it sleeps until the desktop has something for it.
@@ -121,10 +127,20 @@ bool RenderFrame()
     glLoadIdentity();
     Camera::Instance().LookAt(0.0f, 3.0f, 60.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
     currentStage->DrawScene();
-    if (!currentStage->Update(elapsed)) ChangeStage();
-    Camera::Instance().Update(elapsed);
+    // A paused game is drawn as it stands: no stage and no camera moves, so every timer holds.
+    if (!bPaused) {
+        if (!currentStage->Update(elapsed)) ChangeStage();
+        Camera::Instance().Update(elapsed);
+    }
     currentStage->DrawOverlay(iWindowWidth, iWindowHeight);
+    if (bPaused) Font::Instance().Print(0, 420, "Paused", 1, true);
     return true;
+}
+
+// The shop and the levels can be paused; the menu has nothing that runs.
+bool Pausable()
+{
+    return stageCounter != 0;
 }
 
 void ChangeStage()
@@ -253,6 +269,8 @@ Result MainWindowProc(Window* window, uint32_t message, WParam wParam, LParam lP
     case MSG_ACTIVATE: {
         const bool wasActive = bActive;
         bActive = HighWord(wParam) == 0;
+        // A game that loses the focus waits for its player.
+        if (LowWord(wParam) == ACTIVE_INACTIVE && Pausable()) bPaused = true;
         // The first frame back counts from now: the time away is no frame's time.
         if (bActive && !wasActive) TimeManager::Instance().Restart();
         return 0;

@@ -12,6 +12,7 @@ extern int stageCounter;
 extern bool keys[256];
 extern bool bQuit;
 extern bool bActive;
+extern bool bPaused;   // the shop or level stands still until P or Pause is pressed again
 extern int iWindowWidth;
 extern int iWindowHeight;
 
@@ -23,6 +24,7 @@ int KaldrexMain();
 bool RenderFrame();
 void RouteKeys();
 void ChangeStage();
+bool Pausable();
 
 bool CreateMainWindow(const char* title, int width, int height, int bits, bool fullscreen);
 void DestroyMainWindow();

@@ -95,6 +95,12 @@ class Script:
         self.events.setdefault(frame, []).append((message, code, lparam))
         self.frame_count = max(self.frame_count, frame + 1)
 
+    def message(self, message, wparam=0, lparam=0):
+        """Any other message of the desktop, before the current frame (for example MSG_ACTIVATE)."""
+        self.events.setdefault(self.frame, []).append((message, wparam, lparam))
+        self.frame_count = max(self.frame_count, self.frame + 1)
+        return self
+
     def wait(self, frames):
         """Lets frames pass before the next key."""
         self.frame += frames
