@@ -7,9 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifndef KALDREX_VERSION
+#define KALDREX_VERSION "0.1"
+#endif
+const char* const kVersion = KALDREX_VERSION;
+
 const char* const kUsage =
-    "usage: kaldrex [--record FILE | --replay FILE | --script FILE] [--fast]\n"
+    "usage: kaldrex [--windowed | --fullscreen] [--size WxH]\n"
+    "               [--record FILE | --replay FILE | --script FILE] [--fast]\n"
     "               [--capture DIR --capture-at N[,N...]]\n"
+    "  --windowed          play in a window this time, whatever Kaldrex.ini says\n"
+    "  --fullscreen        play full screen this time, whatever Kaldrex.ini says\n"
+    "  --size WxH          the window (or screen mode) this time, for example 1024x768\n"
     "  --record FILE       play, and write the game to FILE as a recording\n"
     "  --replay FILE       show the recorded game in FILE again; it ends where the recording ends\n"
     "  --script FILE       play with the keys and frame times of the recording in FILE, over the\n"
@@ -18,7 +27,8 @@ const char* const kUsage =
     "  --capture DIR       write the frames named by --capture-at into DIR, as PPM pictures, and\n"
     "                      the state of the world at each of them into DIR/capture.txt\n"
     "  --capture-at LIST   the frames to capture, counted from 0, separated by commas\n"
-    "  --help              show this and end\n";
+    "  --help              show this and end\n"
+    "  --version           show the game's name and version and end\n";
 
 namespace {
 
@@ -37,6 +47,26 @@ bool ParseFrames(const char* text, std::vector<int>* frames)
     }
 }
 
+// "WxH" with both sides from 1 to 16384 (the largest window the game makes).
+bool ParseSize(const char* text, int* width, int* height)
+{
+    int sides[2] = {0, 0};
+    const char* p = text;
+    for (int i = 0; i < 2; ++i) {
+        if (*p < '0' || *p > '9') return false;   // no sign, no blank
+        errno = 0;
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (errno != 0 || v < 1 || v > 16384) return false;
+        if (*end != (i == 0 ? 'x' : '\0')) return false;
+        sides[i] = int(v);
+        p = end + 1;
+    }
+    *width = sides[0];
+    *height = sides[1];
+    return true;
+}
+
 int UsageError(const char* what, const char* value)
 {
     if (value) std::fprintf(stderr, "kaldrex: %s: %s\n", what, value);
@@ -49,7 +79,7 @@ int UsageError(const char* what, const char* value)
 
 int ParseCommandLine(int argc, char** argv, CommandLine* options)
 {
-    enum { RECORD = 1, REPLAY, SCRIPT, FAST, CAPTURE, CAPTURE_AT, HELP };
+    enum { RECORD = 1, REPLAY, SCRIPT, FAST, CAPTURE, CAPTURE_AT, HELP, VERSION, WINDOWED, FULLSCREEN, SIZE };
     static const option longOptions[] = {
         {"record", required_argument, nullptr, RECORD},
         {"replay", required_argument, nullptr, REPLAY},
@@ -58,6 +88,10 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
         {"capture", required_argument, nullptr, CAPTURE},
         {"capture-at", required_argument, nullptr, CAPTURE_AT},
         {"help", no_argument, nullptr, HELP},
+        {"version", no_argument, nullptr, VERSION},
+        {"windowed", no_argument, nullptr, WINDOWED},
+        {"fullscreen", no_argument, nullptr, FULLSCREEN},
+        {"size", required_argument, nullptr, SIZE},
         {nullptr, 0, nullptr, 0},
     };
     optind = 1;
@@ -77,6 +111,17 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
             if (!ParseFrames(optarg, &options->captureFrames)) return UsageError("bad frame list", optarg);
             break;
         case HELP: std::fputs(kUsage, stdout); return 0;
+        case VERSION: std::printf("Kaldrex %s\n", kVersion); return 0;
+        case WINDOWED:
+        case FULLSCREEN: {
+            const int wanted = c == FULLSCREEN ? 1 : 0;
+            if (options->fullscreen == 1 - wanted) return UsageError("--windowed and --fullscreen exclude each other", nullptr);
+            options->fullscreen = wanted;
+            break;
+        }
+        case SIZE:
+            if (!ParseSize(optarg, &options->width, &options->height)) return UsageError("bad size (WxH)", optarg);
+            break;
         case ':': return UsageError("option needs a value", given);
         default: return UsageError("unknown option", given);
         }

@@ -65,10 +65,27 @@ bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorde
     return true;
 }
 
+// --windowed, --fullscreen and --size: for this run, over whatever the settings say. Nothing is
+// saved here; the options screen's "Back" saves the settings as they then are, as always.
+void ApplyWindowOptions(const CommandLine& options)
+{
+    Settings& s = Settings::Instance();
+    if (options.fullscreen >= 0) s.bFullscreen = options.fullscreen == 1;
+    if (options.width > 0 && options.height > 0) {
+        s.iScreenWidth = options.width;
+        s.iScreenHeight = options.height;
+    }
+    iWindowWidth = s.iScreenWidth;
+    iWindowHeight = s.iScreenHeight;
+}
+
 }  // namespace
 
 bool StartRun(const CommandLine& options, std::string* error)
 {
+    // Before a recording starts, so that it names the window the game is played in; a replay or
+    // script takes its recorded settings first and the command line's window over them.
+    ApplyWindowOptions(options);
     if (!options.captureDir.empty() && !StartFrameCapture(options.captureDir, options.captureFrames, error))
         return false;
     if (!options.recordPath.empty()) {
@@ -81,8 +98,10 @@ bool StartRun(const CommandLine& options, std::string* error)
     if (!input.empty()) {
         std::vector<platform::RecordedSetting> recorded;
         if (platform::StartReplay(input.c_str(), options.fast, &recorded, error) &&
-            ApplyRecordedSettings(recorded, replay, error))
+            ApplyRecordedSettings(recorded, replay, error)) {
+            ApplyWindowOptions(options);
             return true;
+        }
         *error = input + ": " + *error;
         return false;
     }

@@ -1,5 +1,5 @@
 """The application shell in a real window: start-up log, window size, Escape, the full-screen question,
-absurd window sizes and a machine without a display."""
+absurd window sizes, a machine without a display, and the command line's window of one run."""
 
 import os
 import subprocess
@@ -101,6 +101,72 @@ class FullscreenQuestion(unittest.TestCase):
             game.focus(box)
             game.key("Return")
             self.assertEqual(game.wait_exit(10), 1)
+
+
+class CommandLine(unittest.TestCase):
+    """--help and --version answer without a window; --windowed, --fullscreen and --size choose the window
+    of one run, which reaches Kaldrex.ini only when the player leaves the options screen with "Back"."""
+
+    def run_game(self, *args):
+        with Game(harness.game_dir()) as game:
+            env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}   # no window may be needed
+            result = subprocess.run(["./kaldrex", *args], cwd=game.workdir, env=env, capture_output=True,
+                                    text=True, timeout=30)
+            self.assertIsNone(game.read("Kaldrex.log"), "nothing starts")
+            return result
+
+    def test_help_version_and_usage_errors_end_at_once(self):
+        cases = [
+            (["--help"], 0, r"^usage: kaldrex ", ""),
+            (["--version"], 0, r"^Kaldrex \d+\.\d+", ""),
+            (["--size", "0x600"], 2, "", r"^kaldrex: bad size \(WxH\): 0x600\nusage: kaldrex "),
+            (["--size", "abc"], 2, "", r"^kaldrex: bad size \(WxH\): abc\nusage: kaldrex "),
+            (["--size"], 2, "", r"^kaldrex: option needs a value: --size\nusage: kaldrex "),
+            (["--windowed", "--fullscreen"], 2, "", r"^kaldrex: --windowed and --fullscreen exclude each other\n"),
+            (["--bogus"], 2, "", r"^kaldrex: unknown option: --bogus\nusage: kaldrex "),
+        ]
+        for args, code, out, err in cases:
+            with self.subTest(args=args):
+                result = self.run_game(*args)
+                self.assertEqual(result.returncode, code, result.stderr)
+                for stream, pattern in [(result.stdout, out), (result.stderr, err)]:
+                    if pattern:
+                        self.assertRegex(stream, pattern)
+                    else:
+                        self.assertEqual(stream, "")
+
+    def test_window_options_hold_for_the_run_and_escape_saves_nothing(self):
+        ini = settings(iScreenWidth=800, iScreenHeight=600, bFullscreen=1, bMusic=0)
+        with Game(harness.game_dir(), ini=ini) as game:
+            game.start(args=["--windowed", "--size", "640x480"])   # no full-screen question
+            self.assertIn("Resolution: 640 x 480, Windowed", game.log())
+            self.assertEqual(game.window_size(), (640, 480))
+            self.assertEqual(game.screenshot("cli-windowed").size, (640, 480))
+            self.assertEqual(quit_with_escape(game, self), 0)
+            self.assertEqual(game.read("Kaldrex.ini"), ini)
+
+    def test_fullscreen_in_the_displays_own_mode(self):
+        # Xvfb's one mode is 1280 by 1024, so this full screen is granted without a question.
+        with Game(harness.game_dir(), ini=settings(bMusic=0)) as game:
+            game.start(args=["--fullscreen", "--size", "1280x1024"])
+            self.assertIn("Resolution: 1280 x 1024, Fullscreen", game.log())
+            self.assertEqual(game.window_size(), (1280, 1024))
+            self.assertEqual(quit_with_escape(game, self), 0)
+            self.assertEqual(game.read("Kaldrex.ini"), settings(bMusic=0))
+
+    def test_back_from_the_options_saves_the_run_s_window(self):
+        with Game(harness.game_dir(), ini=settings(iScreenWidth=800, iScreenHeight=600, bMusic=0)) as game:
+            game.start(args=["--size", "1024x768"])
+            reader = FontReader(harness.game_dir())
+            shows = lambda text, x, y, centred=False, lit=True: (
+                reader.matches(game.screenshot("cli-nav"), x, y, text, highlighted=lit, centred=centred) > 0.6)
+            press(game, "Down", lambda: shows("Options", 0, 240, True))
+            press(game, "Return", lambda: shows("Screen Resolution", 110, 360))
+            self.assertTrue(shows("1024x768", 410, 360), "the options show the run's window")
+            press(game, "Up", lambda: shows("Back", 0, 20, True))
+            press(game, "Return", lambda: "iScreenWidth: 1024" in (game.read("Kaldrex.ini") or ""))
+            self.assertEqual(quit_with_escape(game, self), 0)
+            self.assertIn("iScreenHeight: 768\n", game.read("Kaldrex.ini"))
 
 
 class BrokenStarts(unittest.TestCase):

@@ -12,6 +12,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Kaldrex.h"
+#include "app/RecordedGame.h"
+#include "app/Settings.h"
 #include "app/TimeManager.h"
 #include "platform/Window.h"
 
@@ -232,6 +234,7 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
     const struct {
         std::vector<const char*> args;
         int result;
+        const char* named = nullptr;   // what the one line of a usage error names
     } cases[] = {
         {{}, -1},
         {{"--record", "a.rec"}, -1},
@@ -247,7 +250,26 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
         {{"--capture", "."}, 2},
         {{"--capture", ".", "--capture-at", "1,,2"}, 2},
         {{"--capture", ".", "--capture-at", "-1"}, 2},
-        {{"stray"}, 2},
+        {{"stray"}, 2, "stray"},
+        {{"--version"}, 0},
+        {{"--windowed", "--size", "1024x768"}, -1},
+        {{"--fullscreen", "--size=640x480", "--record", "a.rec"}, -1},
+        {{"--windowed", "--fullscreen"}, 2, "--windowed and --fullscreen"},
+        {{"--fullscreen", "--windowed"}, 2, "--windowed and --fullscreen"},
+        {{"--size"}, 2, "--size"},
+        {{"--size", "0x600"}, 2, "0x600"},
+        {{"--size", "800x0"}, 2, "800x0"},
+        {{"--size", "abc"}, 2, "abc"},
+        {{"--size", "800"}, 2, "800"},
+        {{"--size", "800x"}, 2, "800x"},
+        {{"--size", "x600"}, 2, "x600"},
+        {{"--size", "800x600x"}, 2, "800x600x"},
+        {{"--size", "-800x600"}, 2, "-800x600"},
+        {{"--size", "800x+600"}, 2, "800x+600"},
+        {{"--size", "16385x600"}, 2, "16385x600"},
+        {{"--size", "99999999999x600"}, 2, "99999999999x600"},
+        {{"--windowed=yes"}, 2, "--windowed=yes"},
+        {{"--bogus"}, 2, "--bogus"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("kaldrex")};
@@ -265,10 +287,17 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, c.result) << shown;
         if (result == 2) {
-            EXPECT_NE(err.find("usage: kaldrex"), std::string::npos) << shown;
+            // One line that names the problem, then the usage.
+            EXPECT_EQ(err.find("usage: kaldrex"), err.find('\n') + 1) << shown << "\n" << err;
+            if (c.named) {
+                EXPECT_NE(err.substr(0, err.find('\n')).find(c.named), std::string::npos) << shown << "\n" << err;
+            }
+            EXPECT_TRUE(out.empty()) << shown;
         }
         if (result == 0) {
-            EXPECT_NE(out.find("--replay FILE"), std::string::npos) << shown;
+            const bool version = std::string(c.args[0]) == "--version";
+            EXPECT_NE(out.find(version ? "Kaldrex " : "--replay FILE"), std::string::npos) << shown << "\n" << out;
+            EXPECT_TRUE(err.empty()) << shown;
         }
     }
     CommandLine options;
@@ -277,6 +306,89 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
     EXPECT_EQ(options.replayPath, "a.rec");
     EXPECT_EQ(options.captureDir, "shots");
     EXPECT_EQ(options.captureFrames, (std::vector<int>{0, 10, 300}));
+}
+
+// The command line's window goes over the settings file and over a script's recorded settings, for
+// this run only: nothing is written.
+TEST_F(Recording, WindowOptionsOverTheSettingsAndTheRecordingSaveNothing)
+{
+    WriteFile("window.rec", std::string(kHeader) + "setting iScreenWidth 640\nsetting iScreenHeight 480\n"
+                                                   "setting bFullscreen 1\nf 16\nend\n");
+    const struct {
+        std::vector<const char*> args;
+        bool fullscreen;
+        int width, height;
+    } cases[] = {
+        {{}, false, 1280, 1024},
+        {{"--fullscreen"}, true, 1280, 1024},
+        {{"--size", "1024x768"}, false, 1024, 768},
+        {{"--script", "window.rec"}, true, 640, 480},
+        {{"--script", "window.rec", "--windowed", "--size", "320x200"}, false, 320, 200},
+        {{"--record", "made.rec", "--fullscreen", "--size", "320x200"}, true, 320, 200},
+    };
+    Settings& s = Settings::Instance();
+    const Settings saved = s;
+    const int savedWidth = iWindowWidth, savedHeight = iWindowHeight;
+    std::remove(Settings::kFileName);
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("kaldrex")};
+        std::string shown = "kaldrex";
+        for (const char* a : c.args) {
+            argv.push_back(const_cast<char*>(a));
+            shown += std::string(" ") + a;
+        }
+        argv.push_back(nullptr);
+        s = Settings();
+        s.iScreenWidth = 1280;
+        s.iScreenHeight = 1024;
+        iWindowWidth = iWindowHeight = 0;
+        CommandLine options;
+        ASSERT_EQ(ParseCommandLine(int(argv.size() - 1), argv.data(), &options), -1) << shown;
+        std::string error;
+        ASSERT_TRUE(StartRun(options, &error)) << shown << ": " << error;
+        EXPECT_EQ(s.bFullscreen, c.fullscreen) << shown;
+        EXPECT_EQ(s.iScreenWidth, c.width) << shown;
+        EXPECT_EQ(s.iScreenHeight, c.height) << shown;
+        EXPECT_EQ(iWindowWidth, c.width) << shown;
+        EXPECT_EQ(iWindowHeight, c.height) << shown;
+        ASSERT_TRUE(FinishRun(&error)) << shown << ": " << error;
+        EXPECT_FALSE(std::ifstream(Settings::kFileName).good()) << shown << ": the settings file is left alone";
+        if (!options.recordPath.empty()) {
+            const std::string recording = ReadFile(options.recordPath);
+            EXPECT_NE(recording.find("\nsetting iScreenWidth 320\n"), std::string::npos) << recording;
+            EXPECT_NE(recording.find("\nsetting bFullscreen 1\n"), std::string::npos) << recording;
+        }
+    }
+    s = saved;
+    iWindowWidth = savedWidth;
+    iWindowHeight = savedHeight;
+}
+
+TEST(CommandLineTest, WindowOfThisRun)
+{
+    const struct {
+        std::vector<const char*> args;
+        int fullscreen, width, height;
+    } cases[] = {
+        {{}, -1, 0, 0},
+        {{"--windowed"}, 0, 0, 0},
+        {{"--fullscreen"}, 1, 0, 0},
+        {{"--windowed", "--windowed"}, 0, 0, 0},
+        {{"--size", "1024x768"}, -1, 1024, 768},
+        {{"--size=1x1"}, -1, 1, 1},
+        {{"--fullscreen", "--size", "16384x16384"}, 1, 16384, 16384},
+        {{"--size", "640x480", "--size", "800x600"}, -1, 800, 600},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("kaldrex")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        CommandLine options;
+        ASSERT_EQ(ParseCommandLine(int(argv.size() - 1), argv.data(), &options), -1);
+        EXPECT_EQ(options.fullscreen, c.fullscreen) << c.args.size();
+        EXPECT_EQ(options.width, c.width) << c.args.size();
+        EXPECT_EQ(options.height, c.height) << c.args.size();
+    }
 }
 
 }  // namespace
