@@ -6,6 +6,8 @@ import subprocess
 import time
 import unittest
 
+from PIL import Image
+
 import harness
 from harness import Game
 from stage_helpers import FontReader, press, quit_with_escape
@@ -167,6 +169,38 @@ class CommandLine(unittest.TestCase):
             press(game, "Return", lambda: "iScreenWidth: 1024" in (game.read("Kaldrex.ini") or ""))
             self.assertEqual(quit_with_escape(game, self), 0)
             self.assertIn("iScreenHeight: 768\n", game.read("Kaldrex.ini"))
+
+
+class WindowIcon(unittest.TestCase):
+    """The window shows the game's icon, res/img/icon.bmp, as the desktop reads it (_NET_WM_ICON); without
+    a readable icon the game starts all the same."""
+
+    def icon(self, game):
+        out = subprocess.run(["xprop", "-display", game.display, "-id", game.window, "-notype",
+                              "-f", "_NET_WM_ICON", "32c", " = $0+", "_NET_WM_ICON"],
+                             capture_output=True, text=True).stdout
+        if " = " not in out:
+            return None
+        return [int(v) for v in out.split(" = ", 1)[1].split(",")]
+
+    def test_the_window_shows_the_game_s_icon(self):
+        with Game(harness.game_dir(), ini=settings(bMusic=0)) as game:
+            game.start()
+            icon = self.icon(game)
+            self.assertEqual(quit_with_escape(game, self), 0)
+        self.assertIsNotNone(icon, "the window has no icon")
+        picture = Image.open(os.path.join(harness.game_dir(), "res", "img", "icon.bmp")).convert("RGBA")
+        self.assertEqual(icon[:2], list(picture.size))
+        expected = [a << 24 | r << 16 | g << 8 | b for r, g, b, a in picture.getdata()]
+        self.assertEqual(icon[2:], expected)
+        alphas = {v >> 24 for v in expected}
+        self.assertTrue({0, 255} <= alphas, "a tile with transparent corners")
+
+    def test_without_a_readable_icon_the_window_keeps_none(self):
+        with Game(harness.game_dir(), ini=settings(bMusic=0), files={"res/img/icon.bmp": b"BM broken"}) as game:
+            game.start()
+            self.assertIsNone(self.icon(game))
+            self.assertEqual(quit_with_escape(game, self), 0)
 
 
 class BrokenStarts(unittest.TestCase):

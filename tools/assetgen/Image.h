@@ -21,3 +21,9 @@ bool WriteTga(const std::string& path, const Image& image, bool withAlpha = true
 
 // Creates every missing folder on the way to (and including) dir.
 bool MakeDirectories(const std::string& dir);
+
+// Writes a PNG (8-bit RGBA, compressed with zlib), as desktops want their icons.
+bool WritePng(const std::string& path, const Image& image);
+
+// Writes a 32-bit BMP with alpha, bottom row first, as SDL reads it without any image library.
+bool WriteBmp(const std::string& path, const Image& image);

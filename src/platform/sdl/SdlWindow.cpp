@@ -90,6 +90,21 @@ bool InitVideo()
     return videoReady;
 }
 
+// The game's icon, read once from res/ (where the asset generator puts it). Without the file the
+// window simply keeps the desktop's own icon.
+const char* const kIconPath = "res/img/icon.bmp";
+SDL_Surface* icon = nullptr;
+bool iconRead = false;
+
+void SetIcon(SDL_Window* window)
+{
+    if (!iconRead) {
+        iconRead = true;
+        icon = SDL_LoadBMP(kIconPath);
+    }
+    if (icon) SDL_SetWindowIcon(window, icon);
+}
+
 void ApplyAttributes(const GLAttributes& a)
 {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, a.doubleBuffer);
@@ -110,6 +125,7 @@ bool MakeSdlWindow(Window* w)
     if (w->fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     w->sdl = SDL_CreateWindow(w->title.c_str(), w->x, w->y, w->clientWidth, w->clientHeight, flags);
     if (!w->sdl) return false;
+    SetIcon(w->sdl);
     if (w->fullscreen) SDL_SetWindowDisplayMode(w->sdl, &changedMode);
     SDL_SetWindowData(w->sdl, "platform", w);
     return true;

@@ -36,4 +36,7 @@ Canvas GuiPanel(const FontFace& face);
 Canvas Bar(int width, int height, Rgb from, Rgb to);
 Canvas FontGrid(const FontFace& face, int size);
 
+// The game's icon, for the window and the desktop.
+Canvas Icon(int size);
+
 }  // namespace art
