@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/InstalledGame.h"
 #include "app/Kaldrex.h"
 #include "app/RecordedGame.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv)
     if (early >= 0) return early;
 
     std::string error;
+    if (!StartInPlayerDir(&options, &error)) {
+        std::fprintf(stderr, "kaldrex: %s\n", error.c_str());
+        return 1;
+    }
     if (!StartRun(options, &error)) {
         std::fprintf(stderr, "kaldrex: %s\n", error.c_str());
         return 2;
