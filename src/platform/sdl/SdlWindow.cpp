@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -79,6 +81,132 @@ bool HasFrame(uint32_t style)
     return (style & STYLE_POPUP) == 0;
 }
 
+// ------------------------------------------------------------------ gamepads
+// A pad plays as the keyboard does: its buttons and its left stick press and release the keys of
+// the game's own key table, as messages from the desktop (so that a recording keeps them and a
+// replay ignores the live pad). A key goes down when the first of its holders (a key of the
+// keyboard, a button or a stick direction of any pad) takes it, and up when the last lets go.
+bool padsReady = false;
+std::map<SDL_JoystickID, SDL_GameController*> pads;
+using Holder = std::pair<SDL_JoystickID, int>;   // a pad and one of its buttons or stick directions
+std::map<uint32_t, std::set<Holder>> padHolders;   // by virtual-key code
+
+// The stick counts as pushed beyond a quarter of its travel: a resting stick never drifts a ship.
+const int kStickDeadZone = 8192;
+
+// Sources of a stick: past the dead zone to one side or the other of an axis.
+int StickSource(int axis, bool positive) { return SDL_CONTROLLER_BUTTON_MAX + axis * 2 + (positive ? 1 : 0); }
+
+uint32_t ButtonKey(int button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KEY_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KEY_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KEY_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KEY_RIGHT;
+    case SDL_CONTROLLER_BUTTON_A: return KEY_RETURN;   // fires, and chooses in the menu and shop
+    case SDL_CONTROLLER_BUTTON_START: return KEY_RETURN;
+    default: return 0;                                 // Back and the rest do nothing
+    }
+}
+
+Window* PadWindow()
+{
+    return windows.empty() ? nullptr : windows.front();
+}
+
+void Queue(Window* w, uint32_t message, WParam wParam, LParam lParam);
+bool KeyboardHolds(uint32_t key);
+
+void QueuePadKey(uint32_t key, bool down)
+{
+    const LParam flags = down ? 1 : (LParam(1) | (LParam(1) << 30) | (LParam(1) << 31));
+    Queue(PadWindow(), down ? MSG_KEYDOWN : MSG_KEYUP, key, flags);
+}
+
+void PadPress(uint32_t key, Holder holder, bool down)
+{
+    if (key == 0) return;
+    std::set<Holder>& holders = padHolders[key];
+    const bool wasHeld = !holders.empty() || KeyboardHolds(key);
+    if (down) holders.insert(holder);
+    else holders.erase(holder);
+    const bool held = !holders.empty() || KeyboardHolds(key);
+    if (held != wasHeld) QueuePadKey(key, held);
+}
+
+// Lets go of every key the pad holds (all pads for -1).
+void PadReleaseAll(SDL_JoystickID pad)
+{
+    for (auto& entry : padHolders) {
+        std::set<Holder>& holders = entry.second;
+        const bool wasHeld = !holders.empty();
+        for (auto it = holders.begin(); it != holders.end();)
+            it = (pad == -1 || it->first == pad) ? holders.erase(it) : std::next(it);
+        if (wasHeld && holders.empty() && !KeyboardHolds(entry.first)) QueuePadKey(entry.first, false);
+    }
+}
+
+bool PadHolds(uint32_t key)
+{
+    auto found = padHolders.find(key);
+    return found != padHolders.end() && !found->second.empty();
+}
+
+void PadAxis(const SDL_ControllerAxisEvent& e)
+{
+    uint32_t negative = 0, positive = 0;
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        negative = KEY_LEFT;
+        positive = KEY_RIGHT;
+    } else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        negative = KEY_UP;   // the stick's y grows downwards
+        positive = KEY_DOWN;
+    } else {
+        return;
+    }
+    PadPress(negative, {e.which, StickSource(e.axis, false)}, e.value < -kStickDeadZone);
+    PadPress(positive, {e.which, StickSource(e.axis, true)}, e.value > kStickDeadZone);
+}
+
+void PadAdded(int deviceIndex)
+{
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads.count(id)) {
+        SDL_GameControllerClose(pad);   // told twice: once opened is enough
+        return;
+    }
+    pads[id] = pad;
+}
+
+void PadRemoved(SDL_JoystickID id)
+{
+    auto found = pads.find(id);
+    if (found == pads.end()) return;
+    PadReleaseAll(id);
+    SDL_GameControllerClose(found->second);
+    pads.erase(found);
+}
+
+void InitPads()
+{
+    // Without pads the game plays as ever; each pad there now or plugged in later is announced by
+    // an event of its own.
+    padsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void QuitPads()
+{
+    if (!padsReady) return;
+    for (auto& entry : pads) SDL_GameControllerClose(entry.second);
+    pads.clear();
+    padHolders.clear();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsReady = false;
+}
+
 bool InitVideo()
 {
     if (videoReady) return true;
@@ -87,6 +215,7 @@ bool InitVideo()
     // an invisible off-screen surface.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (videoReady) InitPads();
     return videoReady;
 }
 
@@ -205,7 +334,20 @@ void QueueKey(const SDL_KeyboardEvent& e)
     LParam flags = 1;
     if (e.repeat || !down) flags |= LParam(1) << 30;
     if (!down) flags |= LParam(1) << 31;
+    // A key a pad still holds stays down when the keyboard lets go of it.
+    if (!down && !system && PadHolds(key)) return;
     Queue(FindWindow(e.windowID), message, key, flags);
+}
+
+// Whether a key of the keyboard that makes this virtual key is down.
+bool KeyboardHolds(uint32_t key)
+{
+    if (!videoReady) return false;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int sc = 0; sc < count; ++sc)
+        if (state[sc] && KeyCode(SDL_Scancode(sc)) == key) return true;
+    return false;
 }
 
 void QueueWindowEvent(const SDL_WindowEvent& e)
@@ -237,6 +379,8 @@ void QueueWindowEvent(const SDL_WindowEvent& e)
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         Queue(w, MSG_ACTIVATE, MakeLong(ACTIVE_INACTIVE, w->minimised ? 1 : 0), 0);
+        // Away from the game, a pad's buttons are not its to see: none stays held meanwhile.
+        PadReleaseAll(-1);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         Queue(w, MSG_CLOSE, 0, 0);
@@ -266,6 +410,21 @@ void PumpEvents()
         case SDL_QUIT:
             if (!windows.empty()) Queue(windows.front(), MSG_CLOSE, 0, 0);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            PadAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            PadRemoved(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (pads.count(e.cbutton.which))
+                PadPress(ButtonKey(e.cbutton.button), {e.cbutton.which, e.cbutton.button},
+                         e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (pads.count(e.caxis.which)) PadAxis(e.caxis);
+            break;
         default:
             break;
         }
@@ -294,6 +453,7 @@ bool UnregisterWindowClass(const char* className, ModuleHandle)
 {
     if (!className || classes.erase(className) == 0) return false;
     if (classes.empty() && windows.empty() && videoReady) {
+        QuitPads();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoReady = false;
     }
