@@ -1,5 +1,5 @@
 // Gamepads, through SDL's virtual joysticks: a pad presses and releases the keys of the game's key
-// table, exactly as the keyboard's messages do; pads come and go while the game runs; a recording
+// table (Start is the Pause key), exactly as the keyboard's messages do; pads come and go while the game runs; a recording
 // keeps what a pad did and a replay takes nothing from a live pad.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -127,10 +127,10 @@ TEST_F(Gamepad, ButtonsAndTheLeftStickPressTheKeysOfTheKeyTable)
     const Step steps[] = {
         {"A", SDL_CONTROLLER_BUTTON_A, 0, 1, {{DOWN, KEY_RETURN}}},
         {"A let go", SDL_CONTROLLER_BUTTON_A, 0, 0, {{UP, KEY_RETURN}}},
-        {"Start", SDL_CONTROLLER_BUTTON_START, 0, 1, {{DOWN, KEY_RETURN}}},
-        {"A with Start held", SDL_CONTROLLER_BUTTON_A, 0, 1, {}},
-        {"Start let go, A held", SDL_CONTROLLER_BUTTON_START, 0, 0, {}},
-        {"A let go last", SDL_CONTROLLER_BUTTON_A, 0, 0, {{UP, KEY_RETURN}}},
+        {"Start", SDL_CONTROLLER_BUTTON_START, 0, 1, {{DOWN, KEY_PAUSE}}},
+        {"A with Start held", SDL_CONTROLLER_BUTTON_A, 0, 1, {{DOWN, KEY_RETURN}}},
+        {"Start let go, A held", SDL_CONTROLLER_BUTTON_START, 0, 0, {{UP, KEY_PAUSE}}},
+        {"A let go", SDL_CONTROLLER_BUTTON_A, 0, 0, {{UP, KEY_RETURN}}},
         {"Back", SDL_CONTROLLER_BUTTON_BACK, 0, 1, {}},
         {"Back let go", SDL_CONTROLLER_BUTTON_BACK, 0, 0, {}},
         {"B", SDL_CONTROLLER_BUTTON_B, 0, 1, {}},
@@ -174,12 +174,15 @@ TEST_F(Gamepad, TheKeysReachTheGamesKeyTable)
         while (PeekMessage(&m)) MainWindowProc(nullptr, m.message, m.wParam, m.lParam);
     };
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000);
     feed();
     EXPECT_TRUE(keys[KEY_RETURN]);
+    EXPECT_TRUE(keys[KEY_PAUSE]);
     EXPECT_TRUE(keys[KEY_RIGHT]);
-    EXPECT_EQ(std::count(std::begin(keys), std::end(keys), true), 2);
+    EXPECT_EQ(std::count(std::begin(keys), std::end(keys), true), 3);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     feed();
     EXPECT_EQ(std::count(std::begin(keys), std::end(keys), true), 0);

@@ -105,7 +105,7 @@ uint32_t ButtonKey(int button)
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KEY_LEFT;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KEY_RIGHT;
     case SDL_CONTROLLER_BUTTON_A: return KEY_RETURN;   // fires, and chooses in the menu and shop
-    case SDL_CONTROLLER_BUTTON_START: return KEY_RETURN;
+    case SDL_CONTROLLER_BUTTON_START: return KEY_PAUSE;  // pauses the shop and the level, and goes on
     default: return 0;                                 // Back and the rest do nothing
     }
 }
