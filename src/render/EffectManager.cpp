@@ -7,6 +7,7 @@
 
 #include "app/Kaldrex.h"
 #include "app/LogManager.h"
+#include "app/RegularFile.h"
 
 const int kBloomWidth = 400;
 const int kBloomHeight = 300;
@@ -204,14 +205,14 @@ void EffectManager::SourceFromFile(unsigned int shader, const char* path)
 std::unique_ptr<char[]> EffectManager::ReadTextFile(const char* path)
 {
     if (!path) return nullptr;
-    std::FILE* file = std::fopen(path, "r");
+    // Only a regular file of a shader's size: a FIFO would block, a device could be read forever.
+    FileCheck check;
+    std::FILE* file = OpenRegularFile(path, kMaxTextLength, &check);
     if (!file) return nullptr;
 
     std::unique_ptr<char[]> text;
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-    // A directory opens too and may report an absurd length; no text is that long.
-    if (length > 0 && length <= kMaxTextLength && std::fseek(file, 0, SEEK_SET) == 0) {
+    const long long length = check.size;
+    if (length > 0) {
         text.reset(new (std::nothrow) char[size_t(length) + 1]);
         if (text) {
             const size_t got = std::fread(text.get(), 1, size_t(length), file);

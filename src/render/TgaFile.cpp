@@ -1,5 +1,7 @@
 #include "render/TgaFile.h"
 
+#include "app/RegularFile.h"
+
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
@@ -71,7 +73,8 @@ bool ReadTgaFile(const char* path, TgaImage& image)
 {
     image = TgaImage();
     if (!path) return false;
-    std::FILE* file = std::fopen(path, "rb");
+    // Only a regular file: a FIFO would block and a device could feed pixels without end.
+    std::FILE* file = OpenRegularFile(path);
     if (!file) return false;
     const bool ok = ReadTga(file, image);
     std::fclose(file);

@@ -100,7 +100,8 @@ bool LineReader::ReadLine(std::string& out)
     }
     int c;
     bool any = false;
-    while ((c = std::getc(file)) != EOF) {
+    while ((c = budget ? std::getc(file) : EOF) != EOF) {
+        --budget;
         any = true;
         if (c == '\n') break;
         out.push_back(char(c));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/RegularFile.h"
+
 namespace linereader {
 
 // Leading blanks skipped, then the first run of non-blank characters, cut after maxLength characters.
@@ -21,7 +23,11 @@ bool ParseFlag(const std::string& line);
 
 class LineReader {
 public:
-    explicit LineReader(std::FILE* file) : file(file) {}
+    // At most maxBytes of the file are read, however much it grows while it is read; the rest is as
+    // if the file had ended there.
+    explicit LineReader(std::FILE* file, size_t maxBytes = kMaxBytes) : file(file), budget(maxBytes) {}
+
+    static constexpr size_t kMaxBytes = size_t(kMaxTextFileBytes);
 
     // The next line without its line feed (and a carriage return just before it); false once the
     // file has ended and no character is left.
@@ -39,5 +45,6 @@ public:
 private:
     std::FILE* file;
     std::string line;
+    size_t budget;
     bool ended = false;
 };

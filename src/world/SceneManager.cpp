@@ -10,6 +10,7 @@
 
 #include "app/Kaldrex.h"
 #include "app/LogManager.h"
+#include "app/RegularFile.h"
 #include "app/Settings.h"
 #include "enemies/Boss1.h"
 #include "enemies/Enemy.h"
@@ -220,9 +221,24 @@ void SceneManager::UpdateEnemyShots(float elapsedMs)
 
 // ------------------------------------------------------------------------------------------ type files
 
+namespace {
+
+// Type and level files: a regular file of the size game data can have, or null as for a missing file
+// (with a line of its own for a file far too large to be game data).
+std::FILE* OpenDataFile(const char* path)
+{
+    FileCheck check;
+    std::FILE* file = OpenRegularFile(path, kMaxTextFileBytes, &check);
+    if (check.refusal == FileRefusal::TooLarge)
+        LOG(ERROR, "Not game data, too large: %s (%lld bytes)", path, check.size);
+    return file;
+}
+
+}  // namespace
+
 bool SceneManager::LoadGunTypes(const char* path)
 {
-    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    std::FILE* file = OpenDataFile(path);
     if (!file) {
         LOG(ERROR, "Cant open type-file: GunTypes.kdx");
         return false;
@@ -253,7 +269,7 @@ bool SceneManager::LoadGunTypes(const char* path)
 
 bool SceneManager::LoadEnemyTypes(const char* path)
 {
-    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    std::FILE* file = OpenDataFile(path);
     if (!file) {
         LOG(ERROR, "Cant open type-file: EnemyTypes.kdx");
         return false;
@@ -352,7 +368,7 @@ bool SceneManager::LoadLevel(int level)
 
 bool SceneManager::LoadBackground(const char* fileName)
 {
-    std::FILE* file = fileName ? std::fopen(fileName, "rb") : nullptr;
+    std::FILE* file = OpenRegularFile(fileName);
     if (!file) return false;
 
     static const unsigned char kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -400,7 +416,7 @@ void SceneManager::LoadTerrainShader(const char* vertexFile, const char* fragmen
 bool SceneManager::LoadLevelFile(const char* fileName)
 {
     if (!fileName) return false;
-    std::FILE* file = std::fopen(fileName, "r");
+    std::FILE* file = OpenDataFile(fileName);
     if (!file) {
         LOG(ERROR, "Cant open enemy file: %s", fileName);
         return false;

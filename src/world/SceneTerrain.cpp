@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Random.h"
+#include "app/RegularFile.h"
 #include "world/SceneManager.h"
 #include "world/SceneSection.h"
 
@@ -80,7 +81,7 @@ float SceneManager::GetTerrainHeight(int x, int y)
 
 bool SceneManager::BuildTerrain(const char* fileName)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(fileName ? std::fopen(fileName, "rb") : nullptr);
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(fileName));
     if (!file) return false;
 
     static const unsigned char kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};

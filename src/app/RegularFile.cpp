@@ -1,0 +1,73 @@
+#include "app/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+FileRefusal Refuse(FileCheck* check, FileRefusal refusal, int error = 0)
+{
+    if (check) {
+        check->refusal = refusal;
+        check->error = error;
+    }
+    return refusal;
+}
+
+// A regular file within the bound, or the reason it is not.
+FileRefusal Judge(const struct stat& st, long long maxBytes, FileCheck* check)
+{
+    if (!S_ISREG(st.st_mode)) return Refuse(check, FileRefusal::NotRegular);
+    if (check) check->size = (long long)st.st_size;
+    if (maxBytes >= 0 && (long long)st.st_size > maxBytes) return Refuse(check, FileRefusal::TooLarge);
+    return FileRefusal::None;
+}
+
+}  // namespace
+
+int OpenRegularFileDescriptor(const char* path, long long maxBytes, FileCheck* check)
+{
+    if (check) *check = FileCheck();
+    if (!path) {
+        Refuse(check, FileRefusal::Missing, ENOENT);
+        return -1;
+    }
+
+    // A look before opening keeps devices from being opened at all (opening some has effects of
+    // its own)...
+    struct stat st;
+    if (stat(path, &st) == 0 && Judge(st, maxBytes, check) != FileRefusal::None) return -1;
+
+    // ... and the look at what was opened settles it, whatever was swapped in meanwhile. Without a
+    // writer at its other end, a FIFO would block an ordinary open; this one returns at once.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        Refuse(check, error == ENOENT || error == ENOTDIR ? FileRefusal::Missing : FileRefusal::Unreadable, error);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || Judge(st, maxBytes, check) != FileRefusal::None) {
+        if (check && check->refusal == FileRefusal::None) Refuse(check, FileRefusal::Unreadable, errno);
+        close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; clear the flag so the file behaves as any other.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE* OpenRegularFile(const char* path, long long maxBytes, FileCheck* check)
+{
+    const int fd = OpenRegularFileDescriptor(path, maxBytes, check);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        Refuse(check, FileRefusal::Unreadable, errno);
+        close(fd);
+    }
+    return file;
+}
