@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +77,85 @@ void ExpectSameFields(const Settings& expected, const Settings& actual, const st
     EXPECT_EQ(expected.bAutofire, actual.bAutofire);
     EXPECT_EQ(expected.bShowFPS, actual.bShowFPS);
 }
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// Runs body in a child process and tells whether it returned true within the time given. A body
+// that blocks (a read that waits for a writer forever) is ended by the alarm and counts as failed.
+bool InChild(const std::function<bool()>& body, unsigned seconds = 10)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A player who is not root: root writes files whatever their permission bits say, so when the suite
+// runs as root the checks that need permissions to count run as the user nobody.
+struct Player {
+    bool available = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string why;
+
+    Player()
+    {
+        if (geteuid() != 0) {
+            available = true;
+            uid = geteuid();
+            gid = getegid();
+            return;
+        }
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody) {
+            why = "running as root and there is no user nobody to play an ordinary player";
+            return;
+        }
+        available = true;
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+
+    // Hands the path to the player (no change when the suite runs as the player already).
+    void Own(const std::string& path) const
+    {
+        if (geteuid() == 0) {
+            EXPECT_EQ(0, lchown(path.c_str(), uid, gid)) << path;
+        }
+    }
+
+    // Runs body as the player in a child process; true when it returned true.
+    bool Run(const std::function<bool()>& body) const
+    {
+        return InChild([&] {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) return false;
+            return body();
+        });
+    }
+};
 
 const char* const kDefaultFile =
     "iScreenWidth: 800\n"
@@ -277,22 +365,214 @@ TEST(SettingsFile, AFailedSaveKeepsTheOldFile)
     Settings s;
     s.iScreenWidth = 640;
 
-    // A full disk: the new settings go to a file whose every write fails.
+    // A full disk: the new settings go to a file that may hold no more than 40 bytes.
     WriteFile(path, old);
-    ASSERT_EQ(0, symlink("/dev/full", (path + ".tmp").c_str()));
-    s.SaveTo(path.c_str());
+    EXPECT_TRUE(InChild([&] {
+        const rlimit small = {40, 40};
+        signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        s.SaveTo(path.c_str());
+        return true;
+    }));
     EXPECT_EQ(old, ReadFile(path));
-    struct stat st;
-    EXPECT_NE(0, lstat((path + ".tmp").c_str(), &st)) << "the half-written file is cleared away";
+    EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path)) << "the half-written file is cleared away";
 
-    // A place where the new file cannot be made at all.
-    ASSERT_EQ(0, mkdir((path + ".tmp").c_str(), 0755));
-    s.SaveTo(path.c_str());
-    EXPECT_EQ(old, ReadFile(path));
-    ASSERT_EQ(0, rmdir((path + ".tmp").c_str()));
+    // A folder where the new file cannot be made at all (root could make it anyway).
+    const Player player;
+    if (player.available) {
+        player.Own(dir.path);
+        player.Own(path);
+        ASSERT_EQ(0, chmod(dir.path.c_str(), 0555));
+        EXPECT_TRUE(player.Run([&] {
+            s.SaveTo(path.c_str());
+            return true;
+        }));
+        ASSERT_EQ(0, chmod(dir.path.c_str(), 0755));
+        EXPECT_EQ(old, ReadFile(path));
+    } else {
+        std::printf("skipped the read-only folder: %s\n", player.why.c_str());
+    }
 
     // And a save that can complete replaces the file whole, leaving nothing beside it.
     s.SaveTo(path.c_str());
     EXPECT_EQ(0u, ReadFile(path).find("iScreenWidth: 640\n"));
-    EXPECT_NE(0, lstat((path + ".tmp").c_str(), &st));
+    EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path));
+}
+
+// A link planted where the save used to put its scratch file: neither the file it names nor the
+// link itself may be touched, and Kaldrex.ini must come out a plain file.
+TEST(SettingsSave, ALinkPlantedBesideTheFileIsNotWrittenThrough)
+{
+    TempDir dir;
+    TempDir elsewhere;
+    const std::string path = dir.File("Kaldrex.ini");
+    const std::string victim = elsewhere.File("victim.txt");
+    WriteFile(victim, "precious\n");
+    const std::string missing = elsewhere.File("created.txt");
+    ASSERT_EQ(0, symlink(victim.c_str(), (path + ".tmp").c_str()));
+    ASSERT_EQ(0, symlink(missing.c_str(), (path + ".new").c_str()));
+
+    Settings s;
+    s.iDifficulty = 2;
+    s.SaveTo(path.c_str());
+
+    EXPECT_EQ("precious\n", ReadFile(victim));
+    EXPECT_FALSE(Exists(missing));
+    struct stat st;
+    ASSERT_EQ(0, lstat(path.c_str(), &st));
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(std::string::npos, ReadFile(path).find("iDifficulty: 2\n"));
+    ASSERT_EQ(0, lstat((path + ".tmp").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ((std::vector<std::string>{"Kaldrex.ini", "Kaldrex.ini.new", "Kaldrex.ini.tmp"}), Names(dir.path));
+}
+
+// As an ordinary player: a file made read-only keeps its text and its mode, settings stay in memory.
+TEST(SettingsSave, AFileThePlayerCannotWriteStaysUntouched)
+{
+    const Player player;
+    if (!player.available) GTEST_SKIP() << player.why;
+    for (const mode_t mode : {mode_t(0444), mode_t(0000), mode_t(0400), mode_t(0555)}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const std::string path = dir.File("Kaldrex.ini");
+        WriteFile(path, "bMusic: 0\n");
+        ASSERT_EQ(0, chmod(path.c_str(), mode));
+        player.Own(dir.path);
+        player.Own(path);
+        EXPECT_TRUE(player.Run([&] {
+            Settings s;
+            s.bMusic = true;
+            s.iScreenWidth = 1280;
+            s.SaveTo(path.c_str());
+            return s.bMusic && s.iScreenWidth == 1280;
+        }));
+        EXPECT_EQ("bMusic: 0\n", ReadFile(path));
+        EXPECT_EQ(mode, ModeOf(path));
+        EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path));
+    }
+}
+
+// The saved file keeps the old file's permissions; a first save makes an ordinary new file.
+TEST(SettingsSave, ASavedFileKeepsTheOldFilesMode)
+{
+    const mode_t mask = umask(022);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0644), mode_t(0666), mode_t(0604)}) {
+        TempDir dir;
+        const std::string path = dir.File("Kaldrex.ini");
+        WriteFile(path, "bMusic: 0\n");
+        ASSERT_EQ(0, chmod(path.c_str(), mode));
+        Settings().SaveTo(path.c_str());
+        EXPECT_EQ(kDefaultFile, ReadFile(path)) << mode;
+        EXPECT_EQ(mode, ModeOf(path)) << mode;
+    }
+    TempDir dir;
+    const std::string path = dir.File("Kaldrex.ini");
+    Settings().SaveTo(path.c_str());
+    EXPECT_EQ(mode_t(0644), ModeOf(path)) << "a first save";
+    umask(mask);
+}
+
+// A Kaldrex.ini linked to a copy kept elsewhere stays a link; the copy it names gets the settings.
+TEST(SettingsSave, ThroughALinkTheFileItNamesIsReplaced)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const TempDir& dir, const TempDir& elsewhere)> plant;
+        const char* copy;   // the file that must then hold the settings
+    };
+    const Case cases[] = {
+        {"absolute link",
+         [](const TempDir& d, const TempDir& e) { symlink(e.File("copy.ini").c_str(), d.File("Kaldrex.ini").c_str()); },
+         "copy.ini"},
+        {"relative link",
+         [](const TempDir& d, const TempDir& e) {
+             const std::string up = "../" + e.path.substr(e.path.rfind('/') + 1) + "/copy.ini";
+             symlink(up.c_str(), d.File("Kaldrex.ini").c_str());
+         },
+         "copy.ini"},
+        {"a link to a link",
+         [](const TempDir& d, const TempDir& e) {
+             symlink("copy.ini", e.File("middle.ini").c_str());
+             symlink(e.File("middle.ini").c_str(), d.File("Kaldrex.ini").c_str());
+         },
+         "copy.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir, elsewhere;
+        WriteFile(elsewhere.File("copy.ini"), "bMusic: 0\n");
+        ASSERT_EQ(0, chmod(elsewhere.File("copy.ini").c_str(), 0600));
+        c.plant(dir, elsewhere);
+        const std::vector<std::string> before = Names(elsewhere.path);
+        Settings s;
+        s.iScreenWidth = 1600;
+        s.SaveTo(dir.File("Kaldrex.ini").c_str());
+
+        struct stat st;
+        ASSERT_EQ(0, lstat(dir.File("Kaldrex.ini").c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(0, lstat(elsewhere.File(c.copy).c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(0u, ReadFile(elsewhere.File(c.copy)).find("iScreenWidth: 1600\n"));
+        EXPECT_EQ(mode_t(0600), st.st_mode & 07777);
+        EXPECT_EQ(before, Names(elsewhere.path)) << "nothing left beside the copy";
+        EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path));
+        Settings back;
+        back.Load(dir.File("Kaldrex.ini").c_str());
+        EXPECT_EQ(1600, back.iScreenWidth);
+    }
+
+    // Links that go round in a circle name no file: nothing is written.
+    TempDir dir;
+    ASSERT_EQ(0, symlink("b.ini", dir.File("Kaldrex.ini").c_str()));
+    ASSERT_EQ(0, symlink("Kaldrex.ini", dir.File("b.ini").c_str()));
+    Settings().SaveTo(dir.File("Kaldrex.ini").c_str());
+    EXPECT_EQ((std::vector<std::string>{"Kaldrex.ini", "b.ini"}), Names(dir.path));
+}
+
+// What no settings file is made of: read at once as no file at all, and never replaced by a save.
+TEST(SettingsFile, OnlyARegularFileOfReasonableSizeIsRead)
+{
+    struct Case {
+        const char* label;
+        std::function<bool(const std::string& path)> plant;
+        bool regular;   // a regular file the save may then replace
+    };
+    const Case cases[] = {
+        {"a FIFO without a writer", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, false},
+        {"a link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }, false},
+        {"a link to /dev/null", [](const std::string& p) { return symlink("/dev/null", p.c_str()) == 0; }, false},
+        {"a sparse file of 4 GiB behind a good line",
+         [](const std::string& p) {
+             WriteFile(p, "bMusic: 0\n");
+             return truncate(p.c_str(), 4LL << 30) == 0;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string path = dir.File("Kaldrex.ini");
+        ASSERT_TRUE(c.plant(path));
+        EXPECT_TRUE(InChild([&] {
+            Settings s;
+            s.Load(path.c_str());
+            return s.bMusic;   // the line of the huge file is not taken either
+        }, 5)) << "the read blocked, took too long or read something";
+
+        Settings s;
+        s.iDifficulty = 0;
+        EXPECT_TRUE(InChild([&] {
+            s.SaveTo(path.c_str());
+            return true;
+        }, 5));
+        struct stat st;
+        ASSERT_EQ(0, lstat(path.c_str(), &st));
+        if (c.regular) {
+            EXPECT_EQ(0u, ReadFile(path).find("iScreenWidth: 800\n"));
+        } else {
+            EXPECT_FALSE(S_ISREG(st.st_mode)) << "left as it was";
+        }
+    }
 }
