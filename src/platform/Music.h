@@ -7,7 +7,7 @@
 namespace platform {
 
 struct MusicModule;   // a loaded tracker module (XM)
-struct MusicSample;   // a loaded, fully decoded sample (OGG, WAV)
+struct MusicSample;   // a loaded sample (OGG, WAV, FLAC), decoded from its file as it plays
 
 // Status codes of the last call. The sound manager turns them into text.
 namespace MusicErr {
@@ -75,14 +75,18 @@ bool MusicStopModule(MusicModule* module);
 // Stops and releases the module. True unless module is null.
 bool MusicFreeModule(MusicModule* module);
 
-// Loads and decodes a sample file. slot must be kAnySlot or a slot number >= 0; offset and length
+// Opens a sample file; only its headers are read here, the sound is decoded while it plays, so a
+// file of any length loads at once. slot must be kAnySlot or a slot number >= 0; offset and length
 // (bytes into the file, 0 for all of it) are reserved for raw data and must be 0 for files.
 // Null on failure.
 MusicSample* MusicLoadSample(int slot, const char* path, unsigned mode, int offset, int length);
 // Plays the sample from its start on channel (kFreeChannel for any free one), looped when it was
-// loaded with LoopNormal. Returns the channel it plays on, or -1 on failure.
+// loaded with LoopNormal. Samples and modules share one stream, so the start silences any other
+// music (and an earlier start of the same sample). A channel stays taken while the sample last
+// started on it sounds. Returns the channel it plays on, or -1 on failure.
 int MusicPlaySample(int channel, MusicSample* sample);
-// Silences the channel. True on success (including a channel that was already silent).
+// Silences the channel: the sample stops when this is the channel of its latest start, and the
+// channel is free again. True on success (including a channel that was already silent).
 bool MusicStopChannel(int channel);
 // Stops every channel playing the sample and releases it. Null is ignored.
 void MusicFreeSample(MusicSample* sample);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -135,6 +138,116 @@ protected:
     std::string audioFile_;
     bool savedMusic_ = true;
 };
+
+// Runs body in a child process; true when it returned true within the time given. A body that
+// blocks (an open that waits for a FIFO's writer) is ended by the alarm and counts as failed.
+bool InChild(const std::function<bool()>& body, unsigned seconds)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+size_t ResidentBytes()
+{
+    std::ifstream in("/proc/self/statm");
+    size_t total = 0, resident = 0;
+    in >> total >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Writes an Ogg Vorbis tune of the given length: one second of a 440 Hz tone, mono at 8 kHz, coded
+// once and its packets repeated, so that even hours of music are written in a moment. The granule
+// positions count what a decoder makes of the packets, so the file is as valid as any other.
+bool WriteTune(const std::string& path, int seconds)
+{
+    constexpr int kToneRate = 8000;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, kToneRate, 0.0f) != 0) return false;
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    std::vector<std::vector<unsigned char>> headers;
+    for (ogg_packet* p : {&header, &comments, &codebooks})
+        headers.emplace_back(p->packet, p->packet + p->bytes);
+
+    std::vector<std::vector<unsigned char>> audio;
+    float** buffer = vorbis_analysis_buffer(&vd, kToneRate);
+    for (int i = 0; i < kToneRate; ++i) buffer[0][i] = 0.5f * std::sin(2.0 * M_PI * 440.0 * i / kToneRate);
+    vorbis_analysis_wrote(&vd, kToneRate);
+    vorbis_analysis_wrote(&vd, 0);
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        ogg_packet packet;
+        while (vorbis_bitrate_flushpacket(&vd, &packet)) audio.emplace_back(packet.packet, packet.packet + packet.bytes);
+    }
+    std::vector<long> blocks;
+    for (auto& bytes : audio) {
+        ogg_packet p = {};
+        p.packet = bytes.data();
+        p.bytes = long(bytes.size());
+        blocks.push_back(vorbis_packet_blocksize(&vi, &p));
+    }
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    ogg_stream_state os;
+    ogg_stream_init(&os, 0x746f6e65);
+    auto write = [&](bool flush) {
+        ogg_page page;
+        while (flush ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
+            std::fwrite(page.header, 1, size_t(page.header_len), f);
+            std::fwrite(page.body, 1, size_t(page.body_len), f);
+        }
+    };
+    ogg_int64_t number = 0, granule = 0;
+    long previous = 0;
+    for (size_t h = 0; h < headers.size(); ++h) {
+        ogg_packet p = {};
+        p.packet = headers[h].data();
+        p.bytes = long(headers[h].size());
+        p.b_o_s = h == 0;
+        p.packetno = number++;
+        ogg_stream_packetin(&os, &p);
+    }
+    write(true);
+    for (int r = 0; r < seconds; ++r) {
+        for (size_t i = 0; i < audio.size(); ++i) {
+            // A packet gives the second half of the previous block and the first half of its own.
+            if (previous) granule += previous / 4 + blocks[i] / 4;
+            previous = blocks[i];
+            ogg_packet p = {};
+            p.packet = audio[i].data();
+            p.bytes = long(audio[i].size());
+            p.granulepos = granule;
+            p.packetno = number++;
+            p.e_o_s = r == seconds - 1 && i == audio.size() - 1;
+            ogg_stream_packetin(&os, &p);
+            write(false);
+        }
+    }
+    write(true);
+    ogg_stream_clear(&os);
+    return std::fclose(f) == 0;
+}
 
 std::string Message(const std::string& line)
 {
@@ -278,6 +391,71 @@ TEST_F(SoundTest, SecondPlaySampleRestartsTheTuneFromItsBeginningAlone)
     for (size_t f = replayedAt - kSlackFrames; f + window <= pcm.size() / 2 && !found; ++f)
         found = std::equal(opening, opening + window * 2, &pcm[f * 2]);
     EXPECT_TRUE(found) << "the opening frames of the tune do not come again after the second PlaySample";
+}
+
+// The tune is read from its file as it plays: two hours of it start at once, in little memory.
+TEST_F(SoundTest, ATwoHourTuneStartsAtOnceInLittleMemory)
+{
+    ASSERT_TRUE(WriteTune("long.ogg", 2 * 3600));
+    EXPECT_TRUE(InChild([this] {
+        SoundManager sound;
+        ClearLog();
+        const size_t before = ResidentBytes();
+        const auto start = std::chrono::steady_clock::now();
+        sound.PlaySample("long.ogg");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double grown = double(ResidentBytes()) - double(before);
+        std::fprintf(stderr, "loaded in %.3f s, %.1f MB more resident\n", seconds, grown / 1e6);
+        if (!sound.sample || seconds > 1.0 || grown > 64e6) return false;
+        const std::vector<std::string> lines = LogLines();
+        if (lines.size() != 2u || Message(lines[0]) != "FMod error: No errors" ||
+            Message(lines[1]) != "FMod error: No errors")
+            return false;
+        if (!WaitForMore(kRate)) return false;
+        const std::vector<int16_t> pcm = Output();
+        const size_t first = FirstSoundingFrame(pcm);
+        return Rms(pcm, first, first + kRate / 2) > 1000.0;
+    }, 120));
+}
+
+// A tune shorter than the wait starts over at its end, with no gap of silence.
+TEST_F(SoundTest, AShortTuneLoopsWithoutEnd)
+{
+    ASSERT_TRUE(WriteTune("short.ogg", 1));
+    SoundManager sound;
+    sound.PlaySample("short.ogg");
+    ASSERT_NE(sound.sample, nullptr);
+    ASSERT_TRUE(WaitForMore(4 * kRate));
+    const std::vector<int16_t> pcm = Output();
+    const size_t first = FirstSoundingFrame(pcm);
+    ASSERT_LT(first + 3 * kRate, pcm.size() / 2);
+    for (size_t quarter = 4; quarter < 12; ++quarter) {
+        const size_t from = first + quarter * kRate / 4;
+        EXPECT_GT(Rms(pcm, from, from + kRate / 4), 1000.0) << "quarter second " << quarter;
+    }
+}
+
+// Neither kind of music may be opened from a FIFO (which blocks the open until a writer comes) or
+// from a device (which never ends): the load says so and the game goes on.
+TEST_F(SoundTest, MusicFromAFifoOrADeviceIsAFileThatCannotBeLoaded)
+{
+    ASSERT_EQ(0, mkfifo("fifo.ogg", 0644));
+    ASSERT_EQ(0, symlink("/dev/zero", "zero.XM"));
+    ASSERT_EQ(0, symlink("/dev/urandom", "random.ogg"));
+    struct Case { bool song; const char* path; };
+    const Case cases[] = {{true, "fifo.ogg"}, {false, "fifo.ogg"}, {true, "zero.XM"}, {false, "zero.XM"},
+                          {false, "random.ogg"}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(InChild([&] {
+            SoundManager sound;
+            ClearLog();
+            if (c.song) sound.PlaySong(c.path);
+            else sound.PlaySample(c.path);
+            const std::vector<std::string> lines = LogLines();
+            return lines.size() == 2u && Message(lines[0]) == "FMod error: Error loading file" && !sound.module &&
+                   !sound.sample;
+        }, 10)) << (c.song ? "song " : "sample ") << c.path;
+    }
 }
 
 class ModuleTest : public SoundTest, public ::testing::WithParamInterface<const char*> {};

@@ -1,5 +1,7 @@
-// Music playback over SDL2_mixer: modules go to the mixer's one music stream, samples are decoded
-// into chunks and played on its channels.
+// Music playback over SDL2_mixer. Modules and samples alike play on the mixer's one music stream,
+// which decodes as it plays: a sample file of any length starts at once and takes little memory.
+// The sample channels are kept here: a channel is taken while the sample last started on it still
+// sounds, and the stream carries the piece of the latest start (one piece of music at a time).
 #include "platform/Music.h"
 
 #include <SDL.h>
@@ -8,6 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "app/RegularFile.h"
 
 namespace platform {
 
@@ -17,7 +22,7 @@ struct MusicModule {
 };
 
 struct MusicSample {
-    Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;   // read from its file while it plays
     bool loop = false;
 };
 
@@ -26,7 +31,10 @@ namespace {
 bool g_open = false;
 int g_error = MusicErr::None;
 int g_channels = 0;
-MusicModule* g_playing = nullptr;   // the module on the music stream, if any
+MusicModule* g_playing = nullptr;        // the module on the music stream, if any
+MusicSample* g_playingSample = nullptr;  // or the sample on it
+int g_sampleChannel = -1;                // the channel of that sample's latest start
+std::vector<MusicSample*> g_channelSample;   // per channel: the sample last started there, if any
 
 bool Fail(int code)
 {
@@ -40,25 +48,49 @@ bool Succeed()
     return true;
 }
 
-// Tells a missing file from an unreadable one before a decoder sees it, and reads its first bytes
-// so that a decoding failure can be told apart from a file of a kind we have no decoder for.
-int ProbeFile(const char* path, unsigned char magic[4])
+// Opens a music file for its decoder, telling a missing file from an unreadable one, and reads its
+// first bytes so that a decoding failure can be told apart from a file of a kind we have no decoder
+// for. Only a regular file is opened: the mixer would block on a FIFO before the window appears. On
+// success rw is the open file, rewound, for the decoder to own.
+int OpenMusicFile(const char* path, unsigned char magic[4], SDL_RWops*& rw)
 {
     std::memset(magic, 0, 4);
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return (errno == ENOENT || errno == ENOTDIR) ? MusicErr::FileNotFound : MusicErr::FileBad;
+    rw = nullptr;
+    FileCheck check;
+    FILE* f = OpenRegularFile(path, kNoSizeLimit, &check);
+    if (!f) return check.refusal == FileRefusal::Missing ? MusicErr::FileNotFound : MusicErr::FileBad;
     const size_t got = std::fread(magic, 1, 4, f);
     const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) return MusicErr::FileBad;
-    if (got < 4) return MusicErr::FileFormat;
+    if (readError || got < 4 || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return readError || got == 4 ? MusicErr::FileBad : MusicErr::FileFormat;
+    }
+    rw = SDL_RWFromFP(f, SDL_TRUE);
+    if (!rw) {
+        std::fclose(f);
+        return MusicErr::FileBad;
+    }
     return MusicErr::None;
 }
 
 bool IsKnownSampleFormat(const unsigned char m[4])
 {
     return std::memcmp(m, "OggS", 4) == 0 || std::memcmp(m, "RIFF", 4) == 0 ||
-           std::memcmp(m, "FORM", 4) == 0 || std::memcmp(m, "fLaC", 4) == 0;
+           std::memcmp(m, "FORM", 4) == 0 || std::memcmp(m, "fLaC", 4) == 0 || std::memcmp(m, "ID3", 3) == 0;
+}
+
+// Whether channel is taken: the sample last started there still sounds on the stream.
+bool ChannelBusy(int channel)
+{
+    MusicSample* sample = g_channelSample[size_t(channel)];
+    return sample && sample == g_playingSample && Mix_PlayingMusic();
+}
+
+// The stream no longer carries the sample (halted, or another piece took it).
+void ForgetPlayingSample()
+{
+    g_playingSample = nullptr;
+    g_sampleChannel = -1;
 }
 
 }  // namespace
@@ -85,6 +117,7 @@ bool MusicInit(int mixrate, int maxChannels, unsigned flags)
         return Fail(busy ? MusicErr::Allocated : MusicErr::Init);
     }
     g_channels = Mix_AllocateChannels(maxChannels);
+    g_channelSample.assign(size_t(g_channels), nullptr);
     g_open = true;
     return Succeed();
 }
@@ -106,6 +139,8 @@ void MusicClose()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
     g_playing = nullptr;
+    ForgetPlayingSample();
+    g_channelSample.clear();
     g_channels = 0;
     g_error = MusicErr::None;
 }
@@ -115,10 +150,9 @@ MusicModule* MusicLoadModule(const char* path)
     if (!g_open) return Fail(MusicErr::Uninitialized), nullptr;
     if (!path) return Fail(MusicErr::InvalidParam), nullptr;
     unsigned char magic[4];
-    if (int code = ProbeFile(path, magic)) return Fail(code), nullptr;
+    SDL_RWops* rw = nullptr;
+    if (int code = OpenMusicFile(path, magic, rw)) return Fail(code), nullptr;
 
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (!rw) return Fail(MusicErr::FileBad), nullptr;
     // Only tracker modules: a stray OGG or MP3 under a module's name is the wrong file.
     Mix_Music* music = Mix_LoadMUSType_RW(rw, MUS_MOD, 1);
     if (!music) return Fail(MusicErr::FileFormat), nullptr;
@@ -135,6 +169,7 @@ bool MusicPlayModule(MusicModule* module)
     if (!module) return Fail(MusicErr::InvalidParam);
     if (Mix_PlayMusic(module->music, module->loop ? -1 : 1) != 0) return Fail(MusicErr::Play);
     g_playing = module;
+    ForgetPlayingSample();   // the module took the stream
     return Succeed();
 }
 
@@ -169,15 +204,20 @@ MusicSample* MusicLoadSample(int slot, const char* path, unsigned mode, int offs
     if (!g_open) return Fail(MusicErr::Uninitialized), nullptr;
     if (!path || slot < kAnySlot || offset != 0 || length != 0) return Fail(MusicErr::InvalidParam), nullptr;
     unsigned char magic[4];
-    if (int code = ProbeFile(path, magic)) return Fail(code), nullptr;
+    SDL_RWops* rw = nullptr;
+    if (int code = OpenMusicFile(path, magic, rw)) return Fail(code), nullptr;
 
-    // Decoded whole at once: the menu tune takes a fraction of a second, so the non-blocking
-    // request needs no thread of its own.
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
-    if (!chunk) return Fail(IsKnownSampleFormat(magic) ? MusicErr::FileBad : MusicErr::FileFormat), nullptr;
+    // Only the headers are read now; the sound is decoded as it plays, so the non-blocking request
+    // returns at once for a tune of any length and needs no thread of its own.
+    if (!IsKnownSampleFormat(magic)) {
+        SDL_RWclose(rw);
+        return Fail(MusicErr::FileFormat), nullptr;
+    }
+    Mix_Music* music = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
+    if (!music) return Fail(MusicErr::FileBad), nullptr;
 
     MusicSample* sample = new MusicSample;
-    sample->chunk = chunk;
+    sample->music = music;
     sample->loop = (mode & MusicMode::LoopNormal) != 0 && (mode & MusicMode::LoopOff) == 0;
     Succeed();
     return sample;
@@ -187,8 +227,17 @@ int MusicPlaySample(int channel, MusicSample* sample)
 {
     if (!g_open) return Fail(MusicErr::Uninitialized), -1;
     if (!sample || channel < kFreeChannel || channel >= g_channels) return Fail(MusicErr::InvalidParam), -1;
-    const int played = Mix_PlayChannel(channel, sample->chunk, sample->loop ? -1 : 0);
-    if (played < 0) return Fail(channel == kFreeChannel ? MusicErr::ChannelAlloc : MusicErr::Play), -1;
+    int played = channel;
+    if (played == kFreeChannel) {
+        for (played = 0; played < g_channels && ChannelBusy(played); ++played) {}
+        if (played == g_channels) return Fail(MusicErr::ChannelAlloc), -1;
+    }
+    // From its beginning, in place of whatever the stream carried.
+    if (Mix_PlayMusic(sample->music, sample->loop ? -1 : 1) != 0) return Fail(MusicErr::Play), -1;
+    g_playing = nullptr;
+    g_playingSample = sample;
+    g_sampleChannel = played;
+    g_channelSample[size_t(played)] = sample;
     Succeed();
     return played;
 }
@@ -197,7 +246,12 @@ bool MusicStopChannel(int channel)
 {
     if (!g_open) return Fail(MusicErr::Uninitialized);
     if (channel < 0 || channel >= g_channels) return Fail(MusicErr::InvalidParam);
-    Mix_HaltChannel(channel);
+    // The sample falls silent only when this is where it last started; a module is never touched.
+    if (g_playingSample && g_sampleChannel == channel) {
+        Mix_HaltMusic();
+        ForgetPlayingSample();
+    }
+    g_channelSample[size_t(channel)] = nullptr;
     return Succeed();
 }
 
@@ -207,7 +261,10 @@ void MusicFreeSample(MusicSample* sample)
         Fail(MusicErr::InvalidParam);
         return;
     }
-    Mix_FreeChunk(sample->chunk);   // halts every channel still playing it
+    for (MusicSample*& owner : g_channelSample)
+        if (owner == sample) owner = nullptr;
+    if (g_playingSample == sample) ForgetPlayingSample();
+    Mix_FreeMusic(sample->music);   // halts it first if it is playing
     delete sample;
     Succeed();
 }
