@@ -100,12 +100,14 @@ void EffectManager::Init()
     LinkAndReport(blurXProgram, blurXVertexShader, blurXFragmentShader, "BlurX");
     LinkAndReport(blurYProgram, blurYVertexShader, blurYFragmentShader, "BlurY");
     LinkAndReport(composeProgram, composeVertexShader, composeFragmentShader, "Compose");
+    bloomLinked = Linked(brightProgram) && Linked(blurXProgram) && Linked(blurYProgram) && Linked(composeProgram);
 }
 
 void EffectManager::Apply(int width, int height, float stage)
 {
     // The scratch corner must fit inside the window; in a smaller one the frame stays as drawn.
     if (width < kBloomWidth || height < kBloomHeight) return;
+    if (!bloomLinked) return;
     const int cornerY = height - kBloomHeight;
 
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
@@ -192,6 +194,14 @@ std::string EffectManager::LinkProgram(unsigned int program, unsigned int vertex
     glGetInfoLogARB(program, sizeof(info), &length, info);
     info[sizeof(info) - 1] = '\0';
     return info;
+}
+
+bool EffectManager::Linked(unsigned int program)
+{
+    if (!program) return false;
+    GLint linked = 0;
+    glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    return linked != 0;
 }
 
 void EffectManager::SourceFromFile(unsigned int shader, const char* path)

@@ -31,7 +31,8 @@ void SceneManager::Draw()
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
     SetTerrainArrays(true);
-    if (bShadersActive) {
+    // A program that did not link leaves the fixed-function terrain.
+    if (bShadersActive && terrainProgramLinked) {
         glUseProgramObjectARB(terrainProgram);
         if (terrainProgram) {
             glUniform1iARB(glGetUniformLocationARB(terrainProgram, "texture1"), 0);

@@ -28,6 +28,7 @@
 unsigned int terrainVertexShader = 0;
 unsigned int terrainFragmentShader = 0;
 unsigned int terrainProgram = 0;
+bool terrainProgramLinked = false;
 
 // A file that ends inside a block (or a record) completes it from the last values read; a count
 // beyond what any file could hold would otherwise make copies without end.
@@ -411,6 +412,7 @@ void SceneManager::LoadTerrainShader(const char* vertexFile, const char* fragmen
     terrainProgram = glCreateProgramObjectARB();
     const std::string info = EffectManager::LinkProgram(terrainProgram, terrainVertexShader, terrainFragmentShader);
     LOG(INFO, "GLSL Info: %s", info.c_str());
+    terrainProgramLinked = EffectManager::Linked(terrainProgram);
 }
 
 bool SceneManager::LoadLevelFile(const char* fileName)

@@ -70,3 +70,5 @@ private:
 extern unsigned int terrainVertexShader;
 extern unsigned int terrainFragmentShader;
 extern unsigned int terrainProgram;
+// Whether terrainProgram linked; the terrain of a program that did not is drawn without one.
+extern bool terrainProgramLinked;

@@ -211,7 +211,7 @@ TEST_F(Bloom, MissingOrEmptyShaderFilesHandNothingOver)
         EXPECT_EQ(SourceLength(shader), 0) << shader;
     }
     EXPECT_FALSE(Linked(effects.composeProgram));
-    // The passes still run with the failed programs; nothing breaks.
+    // Without its programs the bloom is left out; nothing breaks.
     Rect(100, 100, 200, 200, 1, 1, 1);
     effects.Apply(W, H, 0.0f);
     while (glGetError() != GL_NO_ERROR) {
@@ -223,6 +223,54 @@ TEST_F(Bloom, MissingOrEmptyShaderFilesHandNothingOver)
     rmdir("res");
     ASSERT_EQ(chdir(cwd), 0);
     rmdir(dir);
+}
+
+// A res/ whose shader text does not compile, one file at a time: the info log lines are written as
+// ever, and the frame reaches the screen exactly as the scene drew it, never a pass of a program that
+// did not link (with a broken compose, the frame would show only its blurred highlights).
+TEST_F(Bloom, AProgramThatDoesNotLinkLeavesTheFrameAsDrawn)
+{
+    const char* const files[] = {"bright.vert", "bright.frag", "blurx.vert", "blurx.frag",
+                                 "blury.vert",  "blury.frag",  "compose.vert", "compose.frag"};
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    for (const char* broken : files) {
+        SCOPED_TRACE(broken);
+        char dir[] = "/tmp/kaldrex_broken_shader_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        const std::string shaders = std::string(dir) + "/res/shaders/";
+        mkdir((std::string(dir) + "/res").c_str(), 0755);
+        mkdir(shaders.c_str(), 0755);
+        for (const char* file : files) {
+            std::ifstream in(std::string(cwd) + "/res/shaders/" + file, std::ios::binary);
+            std::ofstream out(shaders + file, std::ios::binary);
+            if (file == broken) out << "void main( { this is no shader\n";
+            else out << in.rdbuf();
+        }
+        ASSERT_EQ(chdir(dir), 0);
+
+        EffectManager& effects = EffectManager::Instance();
+        effects.Init();
+        EXPECT_FALSE(effects.bloomLinked);
+        int infoLines = 0;
+        for (const std::string& line : LogLines()) infoLines += line.find(", GLSL Info: ") != std::string::npos;
+        EXPECT_EQ(infoLines, 4);
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        PixelSpace();
+        Rect(0, 0, W, H, 0.3f, 0.2f, 0.1f);
+        Rect(300, 250, 500, 350, 1, 1, 1);
+        const std::vector<uint8_t> before = gltest::ReadPixels(0, 0, W, H);
+        effects.Apply(W, H, 0.5f);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_TRUE(gltest::ReadPixels(0, 0, W, H) == before) << "the frame was changed";
+
+        ASSERT_EQ(chdir(cwd), 0);
+        std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+    }
+    // The game's own text links, and the bloom is back.
+    EffectManager::Instance().Init();
+    EXPECT_TRUE(EffectManager::Instance().bloomLinked);
 }
 
 TEST_F(Bloom, BrightSpotGlowsOntoItsNeighbours)

@@ -68,6 +68,37 @@ TEST_F(WorldGl, TerrainProgramIsMadeAnewAndItsInfoLogged)
     EXPECT_EQ(quiet.CountPrefix("GLSL Info: "), 0);
 }
 
+// A terrain program that does not link is never put to use: the terrain is drawn without one.
+TEST_F(WorldGl, ATerrainProgramThatDoesNotLinkLeavesTheFixedFunctionTerrain)
+{
+    if (!GLEW_ARB_shader_objects || !GLEW_ARB_vertex_shader || !GLEW_ARB_fragment_shader)
+        GTEST_SKIP() << "no GLSL programs here";
+    bShadersActive = true;
+    const std::string broken = worldtest::WriteFile("broken.frag", "void main( { this is no shader\n");
+    struct Case {
+        const char* vertex;
+        const char* fragment;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"res/shaders/terrain.vert", broken.c_str(), false},
+        {"/nonexistent.vert", "/nonexistent.frag", false},
+        {"res/shaders/terrain.vert", "res/shaders/terrain.frag", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        LogSince log;
+        SceneManager::Instance().LoadTerrainShader(c.vertex, c.fragment);
+        EXPECT_EQ(log.CountPrefix("GLSL Info: "), 1);
+        EXPECT_EQ(terrainProgramLinked, c.linked);
+        SceneManager::Instance().Draw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a program that did not link was put to use";
+        EXPECT_EQ(glGetHandleARB(GL_PROGRAM_OBJECT_ARB), GLhandleARB(0));
+    }
+}
+
 TEST_F(WorldGl, LevelOneBringsTheBossAndTheCraftOfItsFile)
 {
     bVBOsActive = false;
