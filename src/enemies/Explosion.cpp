@@ -5,21 +5,13 @@
 #include <cmath>
 #include <climits>
 
+#include "app/Countdown.h"
 #include "enemies/Fragment.h"
 #include "render/Camera.h"
 #include "render/Texture.h"
 #include "render/Square.h"
 
 static const int kMaxFragments = 1000;
-
-// Whole milliseconds left after a frame, truncated toward zero (and kept within int whatever the frame).
-static int Countdown(int left, float elapsedMs)
-{
-    const float rest = std::trunc(float(left) - elapsedMs);
-    if (!(rest > -2147483520.0f)) return INT_MIN;
-    if (rest > 2147483520.0f) return INT_MAX;
-    return int(rest);
-}
 
 Explosion::Explosion(Point position_, float size_) : position(position_), size(size_)
 {
@@ -52,8 +44,8 @@ Explosion::~Explosion()
 bool Explosion::Update(float elapsedMs)
 {
     size += elapsedMs / 50;
-    life = Countdown(life, elapsedMs);
-    flash = Countdown(flash, elapsedMs);
+    life = countdown::Down(life, elapsedMs);
+    flash = countdown::Down(flash, elapsedMs);
     for (Fragment* f = fragments; f; f = f->next) f->Update(elapsedMs);
     return life > 0;
 }

@@ -2,8 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "app/Countdown.h"
 #include "app/Random.h"
 #include "render/Texture.h"
 #include "world/SceneManager.h"
@@ -45,6 +47,8 @@ ParticleEmitter::~ParticleEmitter()
     delete[] particles;
 }
 
+static const int kMaxEmissionsPerFrame = 1 << 20;
+
 void ParticleEmitter::Update(float elapsedMs)
 {
     const float t = elapsedMs;
@@ -68,7 +72,9 @@ void ParticleEmitter::Update(float elapsedMs)
     }
 
     if (count == 0) return;
-    const int n = int(t * rate);   // the fraction is dropped, not carried over
+    // The fraction is dropped, not carried over. A frame of hours would emit hundreds of millions
+    // into a ring of a few dozen slots: past a million the ring has long been filled anew.
+    const int n = std::min(countdown::Truncate(t * rate, 0), kMaxEmissionsPerFrame);
     for (int e = 0; e < n; ++e) {
         const int k = nextSlot;
         float* p = positions + k * 3;

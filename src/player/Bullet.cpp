@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "app/Countdown.h"
 #include "enemies/ParticleEmitter.h"
 #include "world/SceneManager.h"
 #include "render/Square.h"
@@ -22,7 +23,7 @@ bool Bullet::Update(float elapsedMs)
     // Only the sideways speed decays, so an angled shot straightens onto its forward course.
     if (drag) velocity.x -= velocity.x * 0.08f * (elapsedMs / 15);
     UpdateTrail(elapsedMs);
-    lifetime = int(lifetime - elapsedMs);
+    lifetime = countdown::Down(lifetime, elapsedMs);
     return lifetime > 0;
 }
 

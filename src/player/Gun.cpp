@@ -1,5 +1,6 @@
 #include "player/Gun.h"
 
+#include "app/Countdown.h"
 #include "render/Texture.h"
 
 Gun::Gun(Player& owner_, int level_, int reloadTime_, const char* shotImage)
@@ -10,6 +11,6 @@ Gun::Gun(Player& owner_, int level_, int reloadTime_, const char* shotImage)
 
 void Gun::Update(float elapsedMs)
 {
-    cooldown = int(cooldown - elapsedMs);
+    cooldown = countdown::Down(cooldown, elapsedMs);
     if (cooldown <= 0) cooldown = 0;
 }

@@ -1,5 +1,6 @@
 #include "player/HomingBullet.h"
 
+#include "app/Countdown.h"
 #include "enemies/Enemy.h"
 #include "enemies/ParticleEmitter.h"
 #include "world/SceneManager.h"
@@ -48,6 +49,6 @@ bool HomingBullet::Update(float elapsedMs)
     velocity.y -= velocity.y * 0.08f * (elapsedMs / 15);
 
     UpdateTrail(elapsedMs);
-    lifetime = int(lifetime - elapsedMs);
+    lifetime = countdown::Down(lifetime, elapsedMs);
     return lifetime > 0;
 }

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "app/Countdown.h"
 #include "app/Settings.h"
 #include "enemies/Explosion.h"
 #include "enemies/ParticleEmitter.h"
@@ -110,7 +111,7 @@ void Player::Update(float elapsedMs, bool nearLevelEnd)
     // Where the ground reaches the flight plane, or there is no ground at all, the ship scrapes.
     const float h = world.GetTerrainHeight(int(position.x), int(position.y));
     if (h >= 0) {
-        Damage(int(elapsedMs));
+        Damage(countdown::Truncate(elapsedMs, 0));
         world.AddExplosion(new Explosion(Point(position.x, position.y, 0.0f), 2.0f));
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the menu and the shop share: an animation phase, a highlighted item that wraps around, and a
 // repeat timer that lets a held key act only every kKeyRepeatDelay milliseconds.
-#include <climits>
+#include <cmath>
 
+#include "app/Countdown.h"
 #include "stages/GameStage.h"
 
 namespace selection {
@@ -12,16 +13,16 @@ inline float AdvancePhase(float phase, float elapsedMs)
 {
     phase += elapsedMs / 1500.0f;
     if (phase > 1.0f) phase -= 1.0f;
+    // One subtraction a frame, however long; but a frame of no length a number can tell (or of
+    // more than a float holds) starts the cycle over instead of leaving the phase there for good.
+    if (!std::isfinite(phase)) phase = 0.0f;
     return phase;
 }
 
 // Truncated sum of timer and elapsed, held inside an int however long a frame took.
 inline int AdvanceRepeatTimer(int timer, float elapsedMs)
 {
-    const double sum = double(timer) + double(elapsedMs);
-    if (sum >= double(INT_MAX)) return INT_MAX;
-    if (sum <= double(INT_MIN)) return INT_MIN;
-    return int(sum);
+    return countdown::Up(timer, elapsedMs);
 }
 
 inline void Previous(int& selected, int maxIndex, int& repeatTimer)
