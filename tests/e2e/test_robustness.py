@@ -46,6 +46,18 @@ CASES = [
 ]
 
 
+def menu_drawn(game, timeout=20):
+    """The menu draws its logo and items over a dark backdrop: some of the window gets lit (on a
+    busy machine the first frames can take a while)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and game.running():
+        _, lit = region_stats(game.screenshot("first-frames"), (0, 0, 800, 600))
+        if lit > 0.001:
+            return True
+        time.sleep(0.3)
+    return False
+
+
 def run_case(name, relpath, plant):
     game = Game(harness.game_dir(), copy_res=relpath.startswith("res/"))
     try:
@@ -54,9 +66,7 @@ def run_case(name, relpath, plant):
             os.remove(target)
         plant(target)
         game.start(timeout=30)
-        # The menu draws its logo and items over a dark backdrop: some of the window is lit.
-        _, lit = region_stats(game.screenshot("first-frames"), (0, 0, 800, 600))
-        problems = [] if lit > 0.001 else ["the window stayed dark"]
+        problems = [] if menu_drawn(game) else ["the window stayed dark"]
         code = None
         for _ in range(3):
             press(game, "Escape")
