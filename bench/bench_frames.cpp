@@ -19,8 +19,9 @@
 // at the start of each of its updates, so it stays in its fiercest phase.
 //
 // Usage: bench_frames [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]
-//                     [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2]
-// The last four leave a part of the picture out (or make it cheaper), to see what it costs.
+//                     [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2] [--size WxH]
+// The four before --size leave a part of the picture out (or make it cheaper), to see what it costs;
+// --size sets the window (800x600 when not given).
 // Run from the game folder (res/ beside it). --dump writes frames 0, N/2 and N-1 of the first run of
 // each scene to DIR as binary PPM files, read from the back buffer before the swap, to compare
 // pictures before and after a change to the drawing.
@@ -89,6 +90,8 @@ struct Options {
     bool shaders = true;
     bool vbos = true;
     int shaderQuality = 2;
+    int width = 800;
+    int height = 600;
 };
 
 // What a frame of the scene holds, counted at the end of a run.
@@ -378,10 +381,13 @@ Options ParseOptions(int argc, char** argv)
         else if (a == "--no-shaders") o.shaders = false;
         else if (a == "--no-vbos") o.vbos = false;
         else if (a == "--quality" && more) o.shaderQuality = std::atoi(argv[++i]);
+        else if (a == "--size" && more && std::sscanf(argv[i + 1], "%dx%d", &o.width, &o.height) == 2 &&
+                 o.width > 0 && o.height > 0)
+            ++i;
         else {
             std::fprintf(stderr,
                          "usage: %s [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]\n"
-                         "       [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2]\n"
+                         "       [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2] [--size WxH]\n"
                          "scenes: menu shop level1_start level1_middle level1_boss\n",
                          argv[0]);
             std::exit(2);
@@ -399,8 +405,8 @@ int main(int argc, char** argv)
     // The game's own settings for the heaviest picture: bloom, shaders, high shader quality, no music.
     // Nothing here is saved to the settings file.
     Settings& settings = Settings::Instance();
-    settings.iScreenWidth = 800;
-    settings.iScreenHeight = 600;
+    settings.iScreenWidth = options.width;
+    settings.iScreenHeight = options.height;
     settings.bFullscreen = false;
     settings.bShaders = options.shaders;
     settings.bBloom = options.bloom;
@@ -411,7 +417,7 @@ int main(int argc, char** argv)
     settings.bShowFPS = false;
     settings.iDifficulty = 1;
 
-    if (!CreateMainWindow("Kaldrex", 800, 600, 32, false)) return 1;
+    if (!CreateMainWindow("Kaldrex", options.width, options.height, 32, false)) return 1;
     PumpMessages();
 
     std::printf("renderer: %s | shaders %s, quality %d, bloom %s, VBOs %s | window %dx%d | LP_NUM_THREADS=%s\n",

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Frame times of the game's scenes on Mesa's software renderer, as a machine without a graphics card
+# draws them: four renderer threads, pinned to four cores, in a virtual screen when there is no display.
+# CORES picks the four cores (12-15 by default); every other argument goes to bench_frames, e.g.
+#   scripts/bench.sh --quality 1                 Medium shaders and bloom
+#   scripts/bench.sh --quality 2                 High shaders and bloom
+#   scripts/bench.sh --quality 0 --no-bloom      Low shaders without bloom
+#   scripts/bench.sh --quality 1 --size 1024x768
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+cores="${CORES:-12-15}"
+cd "$build/game"
+export LP_NUM_THREADS=4 LIBGL_ALWAYS_SOFTWARE=1
+run=(taskset -c "$cores" "$build/bench/bench_frames" "$@")
+if [ -n "${DISPLAY:-}" ]; then
+  exec "${run[@]}"
+else
+  exec xvfb-run -a -s "-screen 0 1920x1280x24" "${run[@]}"
+fi
