@@ -1,7 +1,9 @@
 #version 110
 // Terrain: ground tile on set 0, repeating detail grain on set 1, and the eye-space position and
-// normal that the lit fragment shaders need.
+// normal that the lit fragment shaders need. The way to the ship's light is a straight-line function
+// of the position, so it is worked out here and comes to each pixel by interpolation.
 varying vec3 eyePosition;
+varying vec3 toLight;
 varying vec3 eyeNormal;
 varying vec3 groundPosition;
 varying vec3 groundNormal;
@@ -15,6 +17,7 @@ void main()
     // The detail grain restarts at every section; taken from the ground position it runs on unbroken.
     gl_TexCoord[1] = vec4((gl_Vertex.xy + vec2(64.0, 65.0)) / 20.0, 0.0, 1.0);
     eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
+    toLight = gl_LightSource[1].position.xyz - eyePosition;
     // The mesh keeps the upward part of its normals second (the fixed-function lighting is tuned to
     // that); the ground's true up is z.
     groundNormal = gl_Normal.xzy;

@@ -4,6 +4,7 @@
 uniform sampler2D texture1;
 uniform sampler2D texture2;
 varying vec3 eyePosition;
+varying vec3 toLight;
 varying vec3 eyeNormal;
 varying vec3 groundPosition;
 varying vec3 groundNormal;
@@ -39,10 +40,10 @@ void main()
     vec3 ambient = mix(vec3(0.12, 0.17, 0.24), vec3(0.62, 0.69, 0.76), sky * sky);
     ambient += gl_LightSource[0].ambient.rgb * 0.10;
 
-    vec3 toLight = gl_LightSource[1].position.xyz - eyePosition;
-    float lightDistance = length(toLight);
-    vec3 l = toLight / lightDistance;
-    float pool = 1.0 / (1.0 + lightDistance * lightDistance * 0.0003);
+    // Light falls off with the squared distance; the direction needs only its reciprocal length.
+    float lightDistance2 = dot(toLight, toLight);
+    vec3 l = toLight * inversesqrt(lightDistance2);
+    float pool = 1.0 / (1.0 + lightDistance2 * 0.0003);
     float diffuse = max(dot(n, l), 0.0) * pool;
     vec3 shipLight = (gl_LightSource[1].diffuse.rgb * 0.85 + gl_LightSource[0].diffuse.rgb * 0.15) * diffuse;
 
