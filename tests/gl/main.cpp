@@ -1,4 +1,5 @@
-// Runs the GL tests with a real OpenGL context in a hidden window (Xvfb where there is no display).
+// Runs the GL tests with a real OpenGL context in a hidden window (Xvfb where there is no display),
+// each test from the state a fresh start gives.
 #include "GlTest.h"
 
 #include <SDL.h>
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 
+#include "support/FreshState.h"
 #include "support/PrivateWorkdir.h"
 
 static SDL_Window* window = nullptr;
@@ -51,6 +53,7 @@ int main(int argc, char** argv)
     }
     glewInit();
     glViewport(0, 0, gltest::kWidth, gltest::kHeight);
+    testsupport::StartEveryTestFresh();
     const int result = RUN_ALL_TESTS();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
