@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the terrain and world-drawing tests: ground images written to temporary files,
-// the world emptied before and after, the capability flags restored.
+// Shared pieces of the terrain and world-drawing tests: ground images written to a folder of the
+// test's own, the world emptied before and after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Kaldrex.h"
+#include "support/TempDir.h"
 #include "render/Camera.h"
 #include "world/SceneManager.h"
 #include "world/SceneSection.h"
@@ -22,13 +23,11 @@ struct Pixel {
     uint8_t r, g, b, a;
 };
 
-// Writes an uncompressed true-colour TGA whose pixel rows appear in the file in heightmap order
-// (row 0 first). The pixel function gets (column, row).
-inline std::string WriteGround(const std::string& name, int width, int height, int bits,
-                               const std::function<Pixel(int, int)>& pixel, int truncateBy = 0,
-                               uint8_t imageType = 2)
+// Writes an uncompressed true-colour TGA at path whose pixel rows appear in the file in heightmap
+// order (row 0 first). The pixel function gets (column, row).
+inline void WriteGround(const std::string& path, int width, int height, int bits,
+                        const std::function<Pixel(int, int)>& pixel, int truncateBy = 0, uint8_t imageType = 2)
 {
-    const std::string path = "/tmp/kaldrex_terrain_" + std::to_string(getpid()) + "_" + name + ".tga";
     std::vector<uint8_t> bytes = {0, 0, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                   uint8_t(width & 0xFF), uint8_t(width >> 8), uint8_t(height & 0xFF),
                                   uint8_t(height >> 8), uint8_t(bits), 8};
@@ -44,7 +43,6 @@ inline std::string WriteGround(const std::string& name, int width, int height, i
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    return path;
 }
 
 inline std::vector<SceneSection*> Sections()
@@ -54,35 +52,24 @@ inline std::vector<SceneSection*> Sections()
     return list;
 }
 
-// Every test starts and ends with an empty world and the flags as it found them.
+// Every test starts (as all tests do) and ends with an empty world, its sections' GL objects released
+// while the test's context state still stands.
 class TerrainTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        savedShaders = bShadersActive;
-        savedVBOs = bVBOsActive;
-        SceneManager::Instance().Clear();
-        SceneManager::Instance().levelLength = -1;
-    }
-    void TearDown() override
-    {
-        SceneManager::Instance().Clear();
-        bShadersActive = savedShaders;
-        bVBOsActive = savedVBOs;
-        Camera::Instance().scroll = 0.0f;
-        Camera::Instance().eyeShift = Point(0, 0, 0);
-        for (const std::string& path : files) std::remove(path.c_str());
-    }
+    void SetUp() override { SceneManager::Instance().levelLength = -1; }
+    void TearDown() override { SceneManager::Instance().Clear(); }
+    // A ground image of the test's own, NAME.tga in its folder.
     std::string Ground(const std::string& name, int width, int height, int bits,
                        const std::function<Pixel(int, int)>& pixel, int truncateBy = 0, uint8_t imageType = 2)
     {
-        files.push_back(WriteGround(name, width, height, bits, pixel, truncateBy, imageType));
-        return files.back();
+        const std::string path = folder.File(name + ".tga");
+        WriteGround(path, width, height, bits, pixel, truncateBy, imageType);
+        return path;
     }
+    // A path in the test's folder where nothing is.
+    std::string Missing(const std::string& name) const { return folder.File(name); }
 
-    bool savedShaders = false;
-    bool savedVBOs = false;
-    std::vector<std::string> files;
+    testsupport::TempDir folder{"kaldrex_terrain_"};
 };
 
 }  // namespace terraintest

@@ -15,6 +15,7 @@
 #include "GlTest.h"
 #include "app/Kaldrex.h"
 #include "render/EffectManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -140,25 +141,19 @@ class OwnFolder {
 public:
     OwnFolder()
     {
-        char dir[] = "/tmp/kaldrex_bloomlog_XXXXXX";
-        if (!mkdtemp(dir) || !getcwd(home, sizeof(home))) return;
-        folder = dir;
+        if (folder.path().empty() || !getcwd(home, sizeof(home))) return;
         const std::string res = std::string(home) + "/res";
-        ok = symlink(res.c_str(), (folder + "/res").c_str()) == 0 && chdir(folder.c_str()) == 0;
+        ok = symlink(res.c_str(), folder.File("res").c_str()) == 0 && chdir(folder.path().c_str()) == 0;
     }
     ~OwnFolder()
     {
-        if (folder.empty()) return;
-        if (chdir(home) != 0) return;
-        std::remove((folder + "/res").c_str());
-        std::remove((folder + "/Kaldrex.log").c_str());
-        rmdir(folder.c_str());
+        if (ok && chdir(home) != 0) ADD_FAILURE() << "could not return to " << home;
     }
     bool ok = false;
 
 private:
     char home[4096] = {0};
-    std::string folder;
+    testsupport::TempDir folder{"kaldrex_bloomlog_"};
 };
 
 TEST_F(Bloom, InitBuildsFourProgramsAndLogsThemInOrder)
@@ -192,11 +187,11 @@ TEST_F(Bloom, InitBuildsFourProgramsAndLogsThemInOrder)
 
 TEST_F(Bloom, MissingOrEmptyShaderFilesHandNothingOver)
 {
-    char dir[] = "/tmp/kaldrex_bloom_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    testsupport::TempDir dir("kaldrex_bloom_");
+    ASSERT_FALSE(dir.path().empty());
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
     mkdir("res", 0755);
     mkdir("res/shaders", 0755);
     std::fclose(std::fopen("res/shaders/bright.frag", "w"));   // empty; the other seven are missing
@@ -217,12 +212,7 @@ TEST_F(Bloom, MissingOrEmptyShaderFilesHandNothingOver)
     while (glGetError() != GL_NO_ERROR) {
     }
 
-    std::remove("res/shaders/bright.frag");
-    std::remove("Kaldrex.log");
-    rmdir("res/shaders");
-    rmdir("res");
     ASSERT_EQ(chdir(cwd), 0);
-    rmdir(dir);
 }
 
 // A res/ whose shader text does not compile, one file at a time: the info log lines are written as

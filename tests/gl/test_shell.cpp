@@ -21,6 +21,7 @@
 #include "render/EffectManager.h"
 #include "stages/GameStage.h"
 #include "stages/GameStageMenu.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 
@@ -91,9 +92,8 @@ protected:
         while (glGetError() != GL_NO_ERROR) {
         }
         ASSERT_NE(nullptr, getcwd(previousDir, sizeof previousDir));
-        char pattern[] = "/tmp/kaldrex-shell-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        dir = folder.path();
         ASSERT_EQ(0, symlink((std::string(previousDir) + "/res").c_str(), (dir + "/res").c_str()));
         ASSERT_EQ(0, chdir(dir.c_str()));
         LogManager::Instance();   // its first use empties the log, which must not happen mid-test
@@ -115,10 +115,10 @@ protected:
         bVBOsActive = savedVBOs;
         std::copy(std::begin(savedKeys), std::end(savedKeys), std::begin(keys));
         if (previousDir[0] && chdir(previousDir) != 0) ADD_FAILURE() << "could not return to " << previousDir;
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     char previousDir[4096] = {};
+    testsupport::TempDir folder{"kaldrex-shell-"};
     std::string dir;
     Settings settings;
     std::unique_ptr<GameStage> stage;

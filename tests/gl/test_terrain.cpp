@@ -98,7 +98,7 @@ TEST_F(TerrainTest, BrokenFilesAreRefusedWithoutSections)
         int levelLength;   // -1: the header was never read that far
     };
     const Case cases[] = {
-        {"missing", "/tmp/kaldrex_no_such_ground.tga", -1},
+        {"missing", Missing("no_such_ground.tga"), -1},
         {"rle", Ground("rle", 128, 256, 32, flat, 0, 10), -1},
         {"header_only", Ground("header_only", 128, 256, 32, flat, 128 * 256 * 4 + 6), -1},
         {"short_info", Ground("short_info", 128, 256, 32, flat, 128 * 256 * 4 + 1), -1},

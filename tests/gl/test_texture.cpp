@@ -3,6 +3,7 @@
 #include "GlTest.h"
 
 #include "render/Texture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +83,10 @@ class TextureCache : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kaldrex_textures_XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        dir = folder.path();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    testsupport::TempDir folder{"kaldrex_textures_"};
     std::string dir;
 };
 

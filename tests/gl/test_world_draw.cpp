@@ -1,6 +1,6 @@
 // The world's drawing: which sections are drawn, kept or released as the camera moves, the background
 // layer under the deep ground, the terrain shader qualities, and frames of the real levels (saved as
-// pictures to /tmp/kaldrex_shots for a look).
+// pictures for a look when KALDREX_SHOTS_DIR names a folder).
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -89,19 +89,23 @@ double Distance(const Mean& a, const Mean& b)
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
-// Saves the back buffer as /tmp/kaldrex_shots/NAME.ppm (and .png when ImageMagick is there).
+// Saves the back buffer as NAME.ppm (and .png when ImageMagick is there) in the folder that
+// KALDREX_SHOTS_DIR names; without it nothing is written.
 void SaveFrame(const std::string& name)
 {
-    mkdir("/tmp/kaldrex_shots", 0755);
+    const char* folder = std::getenv("KALDREX_SHOTS_DIR");
+    if (!folder || !*folder) return;
+    const std::string shots = folder;
+    mkdir(shots.c_str(), 0755);
     const std::vector<uint8_t> rgba = gltest::ReadPixels(0, 0, gltest::kWidth, gltest::kHeight);
-    const std::string ppm = "/tmp/kaldrex_shots/" + name + ".ppm";
+    const std::string ppm = shots + "/" + name + ".ppm";
     std::FILE* f = std::fopen(ppm.c_str(), "wb");
     if (!f) return;
     std::fprintf(f, "P6\n%d %d\n255\n", gltest::kWidth, gltest::kHeight);
     for (int y = gltest::kHeight - 1; y >= 0; --y)
         for (int x = 0; x < gltest::kWidth; ++x) std::fwrite(&rgba[(size_t(y) * gltest::kWidth + x) * 4], 1, 3, f);
     std::fclose(f);
-    const std::string convert = "convert " + ppm + " /tmp/kaldrex_shots/" + name + ".png 2>/dev/null";
+    const std::string convert = "convert '" + ppm + "' '" + shots + "/" + name + ".png' 2>/dev/null";
     if (std::system(convert.c_str()) == 0) std::remove(ppm.c_str());
 }
 

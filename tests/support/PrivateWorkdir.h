@@ -4,33 +4,42 @@
 // test processes side by side.
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace testsupport {
+
+// A run that a test starts as its own child (to watch a fresh start of the program) keeps the
+// directory it was given and the state it starts with.
+inline bool IsChildRun() { return std::getenv("KALDREX_TEST_KEEP_CWD") != nullptr; }
 
 class PrivateWorkdir {
 public:
     PrivateWorkdir()
     {
-        // A test that starts this binary again as its child wants the child in its own directory.
-        if (std::getenv("KALDREX_TEST_KEEP_CWD")) return;
+        if (IsChildRun()) return;
         char cwd[4096];
         if (!getcwd(cwd, sizeof cwd)) return;
-        char pattern[] = "/tmp/kaldrex-test-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        dir = pattern;
+        folder.reset(new TempDir("kaldrex-test-"));
+        if (folder->path().empty()) return;
         const std::string res = std::string(cwd) + "/res";
-        if (symlink(res.c_str(), (dir + "/res").c_str()) != 0 || chdir(dir.c_str()) != 0) dir.clear();
+        if (symlink(res.c_str(), folder->File("res").c_str()) != 0 || chdir(folder->path().c_str()) != 0)
+            folder.reset();
+        else
+            dir = folder->path();
     }
     ~PrivateWorkdir()
     {
-        if (dir.empty() || std::getenv("KALDREX_KEEP_TEST_DIRS")) return;
-        const std::string command = "rm -rf '" + dir + "'";
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+        // KALDREX_KEEP_TEST_DIRS keeps the folder (and its Kaldrex.log) to look at after the run.
+        if (folder && std::getenv("KALDREX_KEEP_TEST_DIRS")) folder->Keep();
     }
     std::string dir;
+
+private:
+    std::unique_ptr<TempDir> folder;
 };
 
 }  // namespace testsupport

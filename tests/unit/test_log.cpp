@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace {
 
 const char* const kChildTag = "KALDREX_TEST_LOG_CHILD";
@@ -32,9 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(nullptr, getcwd(previousDir, sizeof previousDir));
-        char pattern[] = "/tmp/kaldrex-log-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        dir = folder.path();
         ASSERT_EQ(0, chdir(dir.c_str()));
         // The first use of the instance may empty the log here; start every test from no file.
         LogManager::Instance();
@@ -43,7 +44,6 @@ protected:
     void TearDown() override
     {
         if (chdir(previousDir) != 0) ADD_FAILURE() << "could not return to " << previousDir;
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
     }
     std::string Contents() const { return ReadFile(dir + "/Kaldrex.log"); }
 
@@ -72,6 +72,7 @@ protected:
     }
 
     char previousDir[4096] = {};
+    testsupport::TempDir folder{"kaldrex-log-"};
     std::string dir;
 };
 

@@ -8,36 +8,42 @@
 #include <unistd.h>
 
 #include "render/EffectManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
-std::string TempPath(const char* name) { return "/tmp/kaldrex_text_" + std::to_string(getpid()) + "_" + name; }
+// The files of each test go to a folder of its own.
+class ReadTextFile : public ::testing::Test {
+protected:
+    std::string TempPath(const char* name) const { return folder.File(name); }
+    std::string Write(const char* name, const std::string& content) const
+    {
+        const std::string path = TempPath(name);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+        return path;
+    }
 
-std::string Write(const char* name, const std::string& content)
-{
-    const std::string path = TempPath(name);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
-    return path;
-}
+    testsupport::TempDir folder{"kaldrex_text_"};
+};
 
 }  // namespace
 
-TEST(ReadTextFile, NothingToReadGivesNull)
+TEST_F(ReadTextFile, NothingToReadGivesNull)
 {
     const std::string empty = Write("empty", "");
     const std::string dir = TempPath("dir");
     mkdir(dir.c_str(), 0755);
     EXPECT_EQ(EffectManager::ReadTextFile(nullptr), nullptr);
-    EXPECT_EQ(EffectManager::ReadTextFile("/tmp/kaldrex_no_such_dir/shader.frag"), nullptr);
+    EXPECT_EQ(EffectManager::ReadTextFile(TempPath("no_such_dir/shader.frag").c_str()), nullptr);
     EXPECT_EQ(EffectManager::ReadTextFile(empty.c_str()), nullptr);
     EXPECT_EQ(EffectManager::ReadTextFile(dir.c_str()), nullptr);
     std::remove(empty.c_str());
     rmdir(dir.c_str());
 }
 
-TEST(ReadTextFile, WholeTextComesBackTerminated)
+TEST_F(ReadTextFile, WholeTextComesBackTerminated)
 {
     const std::string cases[] = {
         "x",
@@ -56,7 +62,7 @@ TEST(ReadTextFile, WholeTextComesBackTerminated)
     }
 }
 
-TEST(ReadTextFile, EmbeddedZeroEndsTheTextEarly)
+TEST_F(ReadTextFile, EmbeddedZeroEndsTheTextEarly)
 {
     const std::string path = Write("zero", std::string("abc\0def", 7));
     std::unique_ptr<char[]> text = EffectManager::ReadTextFile(path.c_str());

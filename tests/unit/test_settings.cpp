@@ -23,23 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace {
 
 // A fresh directory for the files of one test, removed afterwards.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/kaldrex-settings-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path = made ? made : "";
-    }
-    ~TempDir()
-    {
-        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-    }
-    std::string File(const char* name) const { return path + "/" + name; }
-    std::string path;
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("kaldrex-settings-") {}
 };
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -349,7 +339,7 @@ TEST(SettingsFile, UnwritableFileKeepsSettingsInMemory)
     // Save itself writes to the working directory.
     char cwd[4096];
     ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
-    ASSERT_EQ(0, chdir(dir.path.c_str()));
+    ASSERT_EQ(0, chdir(dir.path().c_str()));
     Settings::Instance().Save();
     ASSERT_EQ(0, chdir(cwd));
     struct stat st;

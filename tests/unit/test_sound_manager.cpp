@@ -25,6 +25,7 @@
 #include "app/Settings.h"
 #include "platform/Music.h"
 #include "sound/SoundManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ protected:
     void SetUp() override
     {
         home_ = fs::current_path();
-        char pattern[] = "/tmp/kaldrex-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         fs::create_directory_symlink(home_ / "res", dir_ / "res");
         fs::current_path(dir_);
         audioFile_ = (dir_ / "out.raw").string();
@@ -60,8 +60,6 @@ protected:
     {
         Settings::Instance().bMusic = savedMusic_;
         fs::current_path(home_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     void UseDriver(const char* driver)
@@ -134,6 +132,7 @@ protected:
         return pcm.size() / 2;
     }
 
+    testsupport::TempDir folder_{"kaldrex-sound-"};
     fs::path home_, dir_;
     std::string audioFile_;
     bool savedMusic_ = true;

@@ -16,6 +16,7 @@
 #include "stages/GameStageLevel.h"
 #include "stages/GameStageMenu.h"
 #include "stages/GameStageShop.h"
+#include "support/TempDir.h"
 #include "world/SceneManager.h"
 
 namespace {
@@ -31,9 +32,8 @@ protected:
     {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_TRUE(getcwd(home, sizeof home));
-        char pattern[] = "/tmp/kaldrex-stages-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        dir = folder.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
         Settings::Instance() = Settings();
         Settings::Instance().bMusic = false;
@@ -46,9 +46,7 @@ protected:
     {
         bQuit = false;
         Settings::Instance() = Settings();
-        std::remove((dir + "/Kaldrex.ini").c_str());
-        std::remove((dir + "/Kaldrex.log").c_str());
-        if (chdir(home) == 0) rmdir(dir.c_str());
+        if (chdir(home) != 0) ADD_FAILURE() << "could not return to " << home;
     }
     static Player* Ship() { return SceneManager::Instance().GetPlayer(); }
     std::string ReadFile(const std::string& name)
@@ -60,6 +58,7 @@ protected:
     }
 
     char home[4096] = {};
+    testsupport::TempDir folder{"kaldrex-stages-"};
     std::string dir;
 };
 

@@ -25,6 +25,7 @@
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"
+#include "support/TempDir.h"
 
 namespace worldtest {
 
@@ -132,65 +133,55 @@ private:
 
 // Moves the test into a directory of its own with res/ linked in: test processes that run side by
 // side each write (and at their start empty) the Kaldrex.log of their working directory, so a test
-// that reads the log back must not share one.
+// that reads the log back must not share one. The directory goes, with what the test wrote there, when
+// the test ends.
 class PrivateDir {
 public:
-    PrivateDir()
+    PrivateDir() : folder("kaldrex_worldrun_")
     {
         char cwd[4096];
-        if (!getcwd(cwd, sizeof(cwd))) return;
-        char pattern[] = "/tmp/kaldrex_worldrun_XXXXXX";
-        if (!mkdtemp(pattern)) return;
+        if (!getcwd(cwd, sizeof(cwd)) || folder.path().empty()) {
+            ADD_FAILURE() << "no directory of its own";
+            return;
+        }
         previous = cwd;
-        dir = pattern;
-        if (symlink((previous + "/res").c_str(), (dir + "/res").c_str()) != 0 || chdir(dir.c_str()) != 0) {
-            ADD_FAILURE() << "could not move into " << dir;
+        if (symlink((previous + "/res").c_str(), folder.File("res").c_str()) != 0 ||
+            chdir(folder.path().c_str()) != 0) {
+            ADD_FAILURE() << "could not move into " << folder.path();
         }
     }
     ~PrivateDir()
     {
-        if (dir.empty()) return;
-        if (chdir(previous.c_str()) != 0) ADD_FAILURE() << "could not return to " << previous;
-        unlink((dir + "/res").c_str());
-        unlink((dir + "/Kaldrex.log").c_str());
-        rmdir(dir.c_str());
+        if (!previous.empty() && chdir(previous.c_str()) != 0) ADD_FAILURE() << "could not return to " << previous;
     }
     PrivateDir(const PrivateDir&) = delete;
     PrivateDir& operator=(const PrivateDir&) = delete;
 
+    std::string File(const std::string& name) const { return folder.File(name); }
+
 private:
+    testsupport::TempDir folder;
     std::string previous;
-    std::string dir;
 };
 
-// The world as an empty scene: no terrain, no entities, a fresh ship at the origin, a camera that sees
-// everything near the origin. Type records added by a test are removed again afterwards.
+// The world as an empty scene (every test starts with it empty, a fresh ship at the origin and the
+// game's own type records, their gun timers at 0): a level long enough never to end, a camera that
+// sees everything near the origin, a seeded generator, and a directory of the test's own.
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SceneManager& w = World();   // made (and its type files read) in the game folder
         privateDir.reset(new PrivateDir());
-        Settings::Instance().bAutofire = false;
-        w.Reset();
-        w.scrollSpeed = 0.0f;
+        SceneManager& w = World();
         w.levelLength = 100000;
-        Camera::Instance().scroll = 0.0f;
-        Camera::Instance().eyeShift = Point(0, 0, 0);
         SetView(-1000, 1000, -1000, 1000);
         SeedRandom(12345);
-        // Gun timers are shared by every craft of a type and outlive levels: start each test at 0.
-        for (auto& gun : w.gunTypes) gun->ringTimer = gun->singleTimer = gun->spreadTimer = 0.0f;
         gunTypeCount = w.gunTypes.size();
         enemyTypeCount = w.enemyTypes.size();
     }
     void TearDown() override
     {
-        SceneManager& w = World();
-        w.Clear();
-        w.enemyTypes.resize(enemyTypeCount);
-        w.gunTypes.resize(gunTypeCount);
-        w.scrollSpeed = 0.0f;
+        World().Clear();   // before the directory goes: nothing the test made outlives it
         privateDir.reset();
     }
 
@@ -219,28 +210,18 @@ protected:
         return n;
     }
 
+    // Writes a file of the test's own and returns its path.
+    std::string WriteFile(const std::string& name, const std::string& text) const
+    {
+        const std::string path = privateDir->File(name);
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        return path;
+    }
+
     size_t gunTypeCount = 0;
     size_t enemyTypeCount = 0;
     std::unique_ptr<PrivateDir> privateDir;
 };
-
-inline std::string TempDir()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/kaldrex_world_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        dir = made ? made : "/tmp";
-    }
-    return dir;
-}
-
-inline std::string WriteFile(const std::string& name, const std::string& text)
-{
-    const std::string path = TempDir() + "/" + name;
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return path;
-}
 
 }  // namespace worldtest
