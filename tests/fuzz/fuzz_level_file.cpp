@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ScratchFile.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
 #include "player/Bullet.h"
@@ -12,15 +13,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/kaldrex_fuzz_level_" + std::to_string(getpid()) + ".kdx";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
+    ScratchFile input("level", ".kdx", data, size);
+    if (!input.ok()) return 0;
     SceneManager& world = SceneManager::Instance();
-    world.LoadLevelFile(path.c_str());
+    world.LoadLevelFile(input.c_str());
     world.Update(16.0f);   // the craft just read must be safe to run
     world.Clear();
     return 0;

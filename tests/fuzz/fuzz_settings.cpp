@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings reader as a Kaldrex.ini. Whatever it reads must survive a
 // save and a second read unchanged, since the options screen writes back exactly what it holds.
 #include "app/Settings.h"
+#include "ScratchFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,17 +19,13 @@ static bool Same(const Settings& a, const Settings& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/kaldrex_fuzz_settings_" + std::to_string(getpid()) + ".ini";
-    static const std::string saved = path + ".saved";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
+    ScratchFile input("settings", ".ini", data, size);
+    if (!input.ok()) return 0;
+    const std::string saved = input.Beside(".saved");
+    input.Beside(".saved.tmp");   // what a save that fails half-way leaves
 
     Settings read;
-    read.Load(path.c_str());
+    read.Load(input.c_str());
     read.SaveTo(saved.c_str());
     Settings again;
     // Start the second read from values no file can leave behind by accident.

@@ -6,17 +6,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "ScratchFile.h"
 #include "render/EffectManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/kaldrex_fuzz_text_" + std::to_string(getpid()) + ".txt";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    ScratchFile input("text", ".txt", data, size);
+    if (!input.ok()) return 0;
 
-    std::unique_ptr<char[]> text = EffectManager::ReadTextFile(path.c_str());
+    std::unique_ptr<char[]> text = EffectManager::ReadTextFile(input.c_str());
     if (size == 0 && text) std::abort();
     if (size > 0) {
         if (!text) std::abort();

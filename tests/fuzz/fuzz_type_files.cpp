@@ -5,24 +5,20 @@
 #include <string>
 #include <unistd.h>
 
+#include "ScratchFile.h"
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/kaldrex_fuzz_types_" + std::to_string(getpid()) + ".kdx";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
+    ScratchFile input("types", ".kdx", data, size);
+    if (!input.ok()) return 0;
     SceneManager& world = SceneManager::Instance();
     world.gunTypes.clear();
     world.enemyTypes.clear();
-    world.LoadGunTypes(path.c_str());
-    world.LoadEnemyTypes(path.c_str());
+    world.LoadGunTypes(input.c_str());
+    world.LoadEnemyTypes(input.c_str());
     world.enemyTypes.clear();
     world.gunTypes.clear();
     return 0;
