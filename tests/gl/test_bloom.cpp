@@ -94,7 +94,6 @@ protected:
     {
         if (!GLEW_ARB_fragment_shader || !GLEW_ARB_vertex_shader) GTEST_SKIP() << "no GLSL";
         saved.reset(new EffectManager(EffectManager::Instance()));
-        savedShaders = bShadersActive;
         bShadersActive = true;
         EffectManager& effects = EffectManager::Instance();
         effects.Init();
@@ -120,7 +119,6 @@ protected:
         EffectManager::Instance() = *saved;
         EffectManager::Instance().sceneTexture = scene;
         EffectManager::Instance().bloomTexture = bloom;
-        bShadersActive = savedShaders;
         glActiveTextureARB(GL_TEXTURE1_ARB);
         glDisable(GL_TEXTURE_2D);
         glActiveTextureARB(GL_TEXTURE0_ARB);
@@ -130,7 +128,6 @@ protected:
         glColor3f(1, 1, 1);
     }
     std::unique_ptr<EffectManager> saved;   // the fields as the test found them
-    bool savedShaders = false;
 };
 
 }  // namespace

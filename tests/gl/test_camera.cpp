@@ -17,10 +17,8 @@ const double kHalfWidth = kHalfHeight * 800.0 / 600.0;
 
 class CameraView : public ::testing::Test {
 protected:
-    void SetUp() override { savedSpeed = SceneManager::Instance().scrollSpeed; }
     void TearDown() override
     {
-        SceneManager::Instance().scrollSpeed = savedSpeed;
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -46,7 +44,6 @@ protected:
     }
 
     Camera camera;
-    float savedSpeed = 0.0f;
 };
 
 }  // namespace

@@ -35,7 +35,6 @@ class DrawBatches : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedVBOs = bVBOsActive;
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
         glMatrixMode(GL_PROJECTION);
@@ -56,7 +55,6 @@ protected:
         glPopMatrix();
         glPopClientAttrib();
         glPopAttrib();
-        bVBOsActive = savedVBOs;
     }
 
     // The game's view of the plane z = 0 from 60 above, lit by one light, its planes in the camera.
@@ -90,8 +88,6 @@ protected:
     }
 
     static std::vector<uint8_t> Frame() { return gltest::ReadPixels(0, 0, gltest::kWidth, gltest::kHeight); }
-
-    bool savedVBOs = false;
 };
 
 }  // namespace

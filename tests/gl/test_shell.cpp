@@ -68,8 +68,8 @@ void DrainMessages()
     }
 }
 
-// Keeps the runner's GL state and the shell's globals as they were, whatever a test changes. Runs
-// in a directory of its own that sees the game's res/, so that the log it reads is its own even
+// Keeps the runner's GL state as it was, whatever a test changes (the shell's globals start afresh
+// for every test anyway), and lets the test's stage go with it. Runs in a directory of its own that sees the game's res/, so that the log it reads is its own even
 // while other test processes write theirs beside the game.
 class Shell : public ::testing::Test {
 protected:
@@ -80,15 +80,6 @@ protected:
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        settings = Settings::Instance();
-        stage = std::move(currentStage);
-        savedCounter = stageCounter;
-        savedActive = bActive;
-        savedWidth = iWindowWidth;
-        savedHeight = iWindowHeight;
-        savedShaders = bShadersActive;
-        savedVBOs = bVBOsActive;
-        std::copy(std::begin(keys), std::end(keys), std::begin(savedKeys));
         while (glGetError() != GL_NO_ERROR) {
         }
         ASSERT_NE(nullptr, getcwd(previousDir, sizeof previousDir));
@@ -105,28 +96,13 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         glPopAttrib();
-        Settings::Instance() = settings;
-        currentStage = std::move(stage);
-        stageCounter = savedCounter;
-        bActive = savedActive;
-        iWindowWidth = savedWidth;
-        iWindowHeight = savedHeight;
-        bShadersActive = savedShaders;
-        bVBOsActive = savedVBOs;
-        std::copy(std::begin(savedKeys), std::end(savedKeys), std::begin(keys));
+        currentStage.reset();
         if (previousDir[0] && chdir(previousDir) != 0) ADD_FAILURE() << "could not return to " << previousDir;
     }
 
     char previousDir[4096] = {};
     testsupport::TempDir folder{"kaldrex-shell-"};
     std::string dir;
-    Settings settings;
-    std::unique_ptr<GameStage> stage;
-    int savedCounter = 0;
-    bool savedActive = true;
-    int savedWidth = 0, savedHeight = 0;
-    bool savedShaders = false, savedVBOs = false;
-    bool savedKeys[256] = {};
 };
 
 // Everything InitRenderer sets, turned the other way, so that a step it misses shows. Blending is

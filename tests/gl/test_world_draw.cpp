@@ -115,19 +115,12 @@ protected:
     {
         TerrainTest::SetUp();
         SceneManager& world = SceneManager::Instance();
-        savedBackground = world.backgroundTexture;
-        savedBackgroundLength = world.backgroundLength;
-        savedScrollSpeed = world.scrollSpeed;
         world.player->position = Point(0, 0, 0);
         world.player->velocity = Point(0, 0, 0);
     }
     void TearDown() override
     {
         FrameEnd();
-        SceneManager& world = SceneManager::Instance();
-        world.backgroundTexture = savedBackground;
-        world.backgroundLength = savedBackgroundLength;
-        world.scrollSpeed = savedScrollSpeed;
         TerrainTest::TearDown();
     }
     // A level of flat ground, 8 sections long.
@@ -137,9 +130,6 @@ protected:
                                         [alpha](int, int) { return Pixel{80, 160, 80, alpha}; });
         ASSERT_TRUE(SceneManager::Instance().BuildTerrain(path.c_str()));
     }
-    unsigned int savedBackground = 0;
-    int savedBackgroundLength = 0;
-    float savedScrollSpeed = 0;
 };
 
 std::vector<int> Origins()

@@ -26,24 +26,14 @@ class WorldGl : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SceneManager::Instance();
         privateDir.reset(new worldtest::PrivateDir());
-        savedShaders = bShadersActive;
-        savedVbos = bVBOsActive;
-        savedQuality = Settings::Instance().iShaderQuality;
     }
     void TearDown() override
     {
         SceneManager::Instance().Clear();
-        SceneManager::Instance().scrollSpeed = 0.0f;
-        bShadersActive = savedShaders;
-        bVBOsActive = savedVbos;
-        Settings::Instance().iShaderQuality = savedQuality;
         privateDir.reset();
     }
     std::unique_ptr<worldtest::PrivateDir> privateDir;
-    bool savedShaders = false, savedVbos = false;
-    int savedQuality = 1;
 };
 
 TEST_F(WorldGl, TerrainProgramIsMadeAnewAndItsInfoLogged)

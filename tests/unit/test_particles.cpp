@@ -19,12 +19,7 @@ std::unique_ptr<ParticleEmitter> MakeEmitter(float rate, int count, float drift 
                             followScroll));
 }
 
-class ParticleEmitterTest : public ::testing::Test {
-protected:
-    void SetUp() override { savedScroll = SceneManager::Instance().scrollSpeed; }
-    void TearDown() override { SceneManager::Instance().scrollSpeed = savedScroll; }
-    float savedScroll = 0.0f;
-};
+class ParticleEmitterTest : public ::testing::Test {};
 
 }  // namespace
 

@@ -16,30 +16,15 @@
 
 namespace {
 
-// A clean world with no scroll, the camera at the start and the settings as the test leaves them.
+// A ship of the test's own in a clean world with no scroll, the camera at the start and the default
+// settings (no autofire, normal difficulty), as every test starts.
 class PlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SceneManager& world = SceneManager::Instance();
-        world.Clear();
-        savedScroll = world.scrollSpeed;
-        savedCamera = Camera::Instance().scroll;
-        savedSettings = Settings::Instance();
-        world.scrollSpeed = 0.0f;
-        Camera::Instance().scroll = 0.0f;
-        Settings::Instance().bAutofire = false;
-        Settings::Instance().iDifficulty = 1;
-        ship.reset(new Player());
-    }
+    void SetUp() override { ship.reset(new Player()); }
     void TearDown() override
     {
         ship.reset();
-        SceneManager& world = SceneManager::Instance();
-        world.Clear();
-        world.scrollSpeed = savedScroll;
-        Camera::Instance().scroll = savedCamera;
-        Settings::Instance() = savedSettings;
+        SceneManager::Instance().Clear();
     }
 
     // Ground contact depends on the terrain the world holds, so tests that don't care make the ship
@@ -54,9 +39,6 @@ protected:
     static int ContactDamage(const Player& p, float elapsed) { return Scrapes(p) ? int(elapsed) : 0; }
 
     std::unique_ptr<Player> ship;
-    float savedScroll = 0.0f;
-    float savedCamera = 0.0f;
-    Settings savedSettings;
 };
 
 }  // namespace
@@ -383,7 +365,6 @@ TEST_F(PlayerTest, FullArsenalInTheWorldKeepsABoundedFiniteSwarmOfShots)
 {
     SceneManager& world = SceneManager::Instance();
     Player& p = *world.GetPlayer();
-    const float hull = p.hull, shield = p.shield;
     p.hull = p.shield = 1e9f;
     p.position = Point(-15, 3, 0);
     for (int gun = 0; gun < 3; ++gun) p.SetGunLevel(gun, 15);
@@ -402,9 +383,4 @@ TEST_F(PlayerTest, FullArsenalInTheWorldKeepsABoundedFiniteSwarmOfShots)
         ASSERT_TRUE(std::isfinite(shot->position.x) && std::isfinite(shot->position.y));
         ASSERT_TRUE(std::isfinite(shot->velocity.x) && std::isfinite(shot->velocity.y));
     }
-
-    for (int gun = 0; gun < 3; ++gun) p.SetGunLevel(gun, 0);
-    p.hull = hull;
-    p.shield = shield;
-    p.dead = false;
 }

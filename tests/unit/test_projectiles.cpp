@@ -13,16 +13,8 @@
 
 namespace {
 
-class ProjectileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        savedScroll = SceneManager::Instance().scrollSpeed;
-        SceneManager::Instance().scrollSpeed = 0.0f;
-    }
-    void TearDown() override { SceneManager::Instance().scrollSpeed = savedScroll; }
-    float savedScroll = 0.0f;
-};
+// The world's scroll speed starts at 0 for every test; the tests that drift set it themselves.
+class ProjectileTest : public ::testing::Test {};
 
 class ParkedEnemy : public Enemy {
 public:

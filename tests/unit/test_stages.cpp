@@ -25,7 +25,7 @@ namespace {
 const float kKeyFrame = 201.0f;
 
 // Every test runs in a fresh directory of its own (the options' Back writes Kaldrex.ini there), with
-// the settings, the quit flag and the ship as a new game has them.
+// the settings, the quit flag and the ship as a new game has them (as every test starts), the music off.
 class StageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,17 +35,10 @@ protected:
         ASSERT_FALSE(folder.path().empty());
         dir = folder.path();
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        Settings::Instance() = Settings();
         Settings::Instance().bMusic = false;
-        bQuit = false;
-        Player* ship = Ship();
-        for (int gun = 0; gun < 3; ++gun) ship->SetGunLevel(gun, 0);
-        ship->dead = false;
     }
     void TearDown() override
     {
-        bQuit = false;
-        Settings::Instance() = Settings();
         if (chdir(home) != 0) ADD_FAILURE() << "could not return to " << home;
     }
     static Player* Ship() { return SceneManager::Instance().GetPlayer(); }
