@@ -3,8 +3,10 @@
 // same whether CTest runs it alone in a process of its own or the whole program runs every test in one
 // process, in any order. The listener puts back, before each test:
 //   - the working directory and the environment the program started with;
-//   - the shell's globals: no stage, stage counter 0, no key held, not quitting, active, the window at
-//     the default resolution, no shaders or buffer objects decided yet;
+//   - the shell's globals: no stage, stage counter 0, no key held, not quitting, active, not paused,
+//     the window at the default resolution, no shaders or buffer objects decided yet;
+//   - the desktop's own messages and counter (no recording written or played, no frame observer) and
+//     no message waiting;
 //   - the settings at their defaults (never read from a Kaldrex.ini that happens to lie around);
 //   - the music library closed, as a run has it before its first sound manager: the game's own
 //     manager, once a test has made it, would otherwise hold the output for the rest of the run
@@ -27,6 +29,8 @@
 #include "app/Random.h"
 #include "app/Settings.h"
 #include "platform/Music.h"
+#include "platform/Recording.h"
+#include "platform/Window.h"
 #include "render/Camera.h"
 #include "stages/GameStage.h"
 #include "world/EnemyType.h"
@@ -70,11 +74,19 @@ public:
         std::fill(std::begin(keys), std::end(keys), false);
         bQuit = false;
         bActive = true;
+        bPaused = false;
         Settings::Instance() = Settings();
         iWindowWidth = Settings::Instance().iScreenWidth;
         iWindowHeight = Settings::Instance().iScreenHeight;
         bShadersActive = false;
         bVBOsActive = false;
+
+        std::string unfinished;
+        platform::FinishRecording(&unfinished);
+        platform::SetFrameObserver(nullptr);
+        platform::Message waiting;
+        while (platform::PeekMessage(&waiting)) {
+        }
 
         platform::MusicClose();
         SeedRandom(1);
