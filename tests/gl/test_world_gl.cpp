@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -64,7 +66,9 @@ TEST_F(WorldGl, ATerrainProgramThatDoesNotLinkLeavesTheFixedFunctionTerrain)
     if (!GLEW_ARB_shader_objects || !GLEW_ARB_vertex_shader || !GLEW_ARB_fragment_shader)
         GTEST_SKIP() << "no GLSL programs here";
     bShadersActive = true;
-    const std::string broken = worldtest::WriteFile("broken.frag", "void main( { this is no shader\n");
+    // Every test runs in a working folder of its own, so the broken shader can lie there.
+    const std::string broken = "broken.frag";
+    std::ofstream(broken, std::ios::binary) << "void main( { this is no shader\n";
     struct Case {
         const char* vertex;
         const char* fragment;

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 
 #include "app/RegularFile.h"
 #include "render/EffectManager.h"
 #include "render/TgaFile.h"
+#include "support/TempDir.h"
 #include "test_world_fixture.h"
 
 using namespace worldtest;
@@ -47,7 +49,7 @@ const Plant kPlants[] = {
     {"a link to /dev/urandom", [](const std::string& p) { return symlink("/dev/urandom", p.c_str()) == 0; }},
     {"300 MB of nothing behind a good record",
      [](const std::string& p) {
-         WriteFile(p.substr(p.rfind('/') + 1), kGoodStart);
+         std::ofstream(p, std::ios::binary) << kGoodStart;
          return truncate(p.c_str(), 300LL << 20) == 0;
      }},
 };
@@ -56,7 +58,7 @@ class HostileFiles : public WorldTest {
 protected:
     std::string Planted(const Plant& plant, const char* name)
     {
-        const std::string path = TempDir() + "/" + name;
+        const std::string path = WriteFile(name, "");
         unlink(path.c_str());
         EXPECT_TRUE(plant.make(path)) << plant.label;
         return path;
@@ -108,8 +110,10 @@ TEST_F(HostileFiles, ATypeFileTooLargeToBeGameDataIsLoggedAsSuch)
 
 TEST(RegularFile, TellsWhyAFileIsRefused)
 {
-    const std::string dir = TempDir();
-    const std::string regular = WriteFile("regular.txt", "four");
+    testsupport::TempDir scratch("kaldrex-regular-");
+    const std::string dir = scratch.path();
+    const std::string regular = scratch.File("regular.txt");
+    std::ofstream(regular, std::ios::binary) << "four";
     const std::string fifo = dir + "/fifo";
     unlink(fifo.c_str());
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));

@@ -365,19 +365,19 @@ TEST(SettingsFile, AFailedSaveKeepsTheOldFile)
         return true;
     }));
     EXPECT_EQ(old, ReadFile(path));
-    EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path)) << "the half-written file is cleared away";
+    EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path())) << "the half-written file is cleared away";
 
     // A folder where the new file cannot be made at all (root could make it anyway).
     const Player player;
     if (player.available) {
-        player.Own(dir.path);
+        player.Own(dir.path());
         player.Own(path);
-        ASSERT_EQ(0, chmod(dir.path.c_str(), 0555));
+        ASSERT_EQ(0, chmod(dir.path().c_str(), 0555));
         EXPECT_TRUE(player.Run([&] {
             s.SaveTo(path.c_str());
             return true;
         }));
-        ASSERT_EQ(0, chmod(dir.path.c_str(), 0755));
+        ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));
         EXPECT_EQ(old, ReadFile(path));
     } else {
         std::printf("skipped the read-only folder: %s\n", player.why.c_str());
@@ -386,7 +386,7 @@ TEST(SettingsFile, AFailedSaveKeepsTheOldFile)
     // And a save that can complete replaces the file whole, leaving nothing beside it.
     s.SaveTo(path.c_str());
     EXPECT_EQ(0u, ReadFile(path).find("iScreenWidth: 640\n"));
-    EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path));
+    EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path()));
 }
 
 // A link planted where the save used to put its scratch file: neither the file it names nor the
@@ -414,7 +414,7 @@ TEST(SettingsSave, ALinkPlantedBesideTheFileIsNotWrittenThrough)
     EXPECT_NE(std::string::npos, ReadFile(path).find("iDifficulty: 2\n"));
     ASSERT_EQ(0, lstat((path + ".tmp").c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ((std::vector<std::string>{"Kaldrex.ini", "Kaldrex.ini.new", "Kaldrex.ini.tmp"}), Names(dir.path));
+    EXPECT_EQ((std::vector<std::string>{"Kaldrex.ini", "Kaldrex.ini.new", "Kaldrex.ini.tmp"}), Names(dir.path()));
 }
 
 // As an ordinary player: a file made read-only keeps its text and its mode, settings stay in memory.
@@ -428,7 +428,7 @@ TEST(SettingsSave, AFileThePlayerCannotWriteStaysUntouched)
         const std::string path = dir.File("Kaldrex.ini");
         WriteFile(path, "bMusic: 0\n");
         ASSERT_EQ(0, chmod(path.c_str(), mode));
-        player.Own(dir.path);
+        player.Own(dir.path());
         player.Own(path);
         EXPECT_TRUE(player.Run([&] {
             Settings s;
@@ -439,7 +439,7 @@ TEST(SettingsSave, AFileThePlayerCannotWriteStaysUntouched)
         }));
         EXPECT_EQ("bMusic: 0\n", ReadFile(path));
         EXPECT_EQ(mode, ModeOf(path));
-        EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path));
+        EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path()));
     }
 }
 
@@ -477,7 +477,7 @@ TEST(SettingsSave, ThroughALinkTheFileItNamesIsReplaced)
          "copy.ini"},
         {"relative link",
          [](const TempDir& d, const TempDir& e) {
-             const std::string up = "../" + e.path.substr(e.path.rfind('/') + 1) + "/copy.ini";
+             const std::string up = "../" + e.path().substr(e.path().rfind('/') + 1) + "/copy.ini";
              symlink(up.c_str(), d.File("Kaldrex.ini").c_str());
          },
          "copy.ini"},
@@ -494,7 +494,7 @@ TEST(SettingsSave, ThroughALinkTheFileItNamesIsReplaced)
         WriteFile(elsewhere.File("copy.ini"), "bMusic: 0\n");
         ASSERT_EQ(0, chmod(elsewhere.File("copy.ini").c_str(), 0600));
         c.plant(dir, elsewhere);
-        const std::vector<std::string> before = Names(elsewhere.path);
+        const std::vector<std::string> before = Names(elsewhere.path());
         Settings s;
         s.iScreenWidth = 1600;
         s.SaveTo(dir.File("Kaldrex.ini").c_str());
@@ -506,8 +506,8 @@ TEST(SettingsSave, ThroughALinkTheFileItNamesIsReplaced)
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(0u, ReadFile(elsewhere.File(c.copy)).find("iScreenWidth: 1600\n"));
         EXPECT_EQ(mode_t(0600), st.st_mode & 07777);
-        EXPECT_EQ(before, Names(elsewhere.path)) << "nothing left beside the copy";
-        EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path));
+        EXPECT_EQ(before, Names(elsewhere.path())) << "nothing left beside the copy";
+        EXPECT_EQ(std::vector<std::string>{"Kaldrex.ini"}, Names(dir.path()));
         Settings back;
         back.Load(dir.File("Kaldrex.ini").c_str());
         EXPECT_EQ(1600, back.iScreenWidth);
@@ -518,7 +518,7 @@ TEST(SettingsSave, ThroughALinkTheFileItNamesIsReplaced)
     ASSERT_EQ(0, symlink("b.ini", dir.File("Kaldrex.ini").c_str()));
     ASSERT_EQ(0, symlink("Kaldrex.ini", dir.File("b.ini").c_str()));
     Settings().SaveTo(dir.File("Kaldrex.ini").c_str());
-    EXPECT_EQ((std::vector<std::string>{"Kaldrex.ini", "b.ini"}), Names(dir.path));
+    EXPECT_EQ((std::vector<std::string>{"Kaldrex.ini", "b.ini"}), Names(dir.path()));
 }
 
 // What no settings file is made of: read at once as no file at all, and never replaced by a save.
