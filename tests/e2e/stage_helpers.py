@@ -1,5 +1,5 @@
-"""Helpers of the menu, shop and level tests: reading the game's text back out of a screenshot, pressing
-keys so that they reach the game on a busy machine, and one-colour art.
+"""Helpers of the menu, shop and level tests: reading the game's text back out of a picture, scripts that
+walk the stages, pressing keys so that they reach the game on a busy machine, and one-colour art.
 
 Text: each character cell of the 640 by 480 text grid is compared with the glyphs of res/img/font.tga: the
 pixels that look like the font's ink (pale blue for the normal set, orange for the highlighted one)
@@ -11,6 +11,8 @@ import struct
 import time
 
 from PIL import Image
+
+from harness import Script
 
 CELL_W, CELL_H = 16, 24   # one glyph on the grid
 
@@ -108,6 +110,56 @@ class FontReader:
             return 0.0
         worst = min(values)
         return worst if worst < 0.25 else sum(values) / len(values)
+
+
+# ---------------------------------------------------------------- scripted play
+# A key that goes down before frame N is handled once frame N is drawn, so frame N + 1 is the first to
+# show what it did. The menu and the shop take a held key again on the first frame whose repeat timer
+# has passed 200 ms: every REPEAT_FRAMES frames of 20 ms, and not before that many frames of a new screen.
+REPEAT_FRAMES = 11
+# The first frames of the menu: past its repeat delay.
+MENU_SETTLE = 15
+
+
+class Steps(Script):
+    """A Script that names the frames to look at. mark(name) names the frame just before the next key, by
+    which time every key so far has shown what it did; play(game) captures every marked frame."""
+
+    def __init__(self, **kwargs):
+        super().__init__(**kwargs)
+        self.marks = {}
+
+    def mark(self, name):
+        self.marks[name] = self.frame - 1
+        return self
+
+    def escape(self):
+        """Escape, then frames that a game which goes on would draw; marks the first of them "after escape"."""
+        self.tap("Escape")
+        self.marks["after escape"] = self.frame - 1
+        return self.wait(1)
+
+    def play(self, game, extra=()):
+        return game.play(self, capture=list(self.marks.values()) + list(extra))
+
+    def to_shop(self):
+        """From the game's start through "Start game" into the first shop."""
+        return self.wait(MENU_SETTLE).tap("Return")
+
+    def to_level(self, plasma=0):
+        """Through the shop, buying plasma levels, and its Continue into level 1."""
+        self.to_shop()
+        if plasma:
+            self.tap("Down")
+            self.tap(*["Right"] * plasma)
+            self.tap("Up")
+        return self.tap("Up").tap("Return")
+
+
+def assert_escape_ended(test, game, steps, code):
+    """Escape ended the game at once: exit code 0 and no frame drawn after it."""
+    test.assertEqual(code, 0, game.stderr() + game.log()[-2000:])
+    test.assertNotIn(steps.marks["after escape"], game.frames, "a frame was drawn after Escape")
 
 
 # ---------------------------------------------------------------- keys and art for the stage tests

@@ -1,11 +1,12 @@
-"""The main menu, the options screen and the credits, as a player sees and drives them."""
+"""The main menu, the options screen and the credits, as a player sees and drives them.
 
-import time
+Every test plays a script of keys and looks at the frames it names (see stage_helpers.Steps)."""
+
 import unittest
 
 import harness
 from harness import Game
-from stage_helpers import FontReader, press, quit_with_escape
+from stage_helpers import MENU_SETTLE, FontReader, Steps, assert_escape_ended
 
 DEFAULTS = [
     ("iScreenWidth", 800), ("iScreenHeight", 600), ("iShaderQuality", 1), ("iDifficulty", 1),
@@ -15,6 +16,7 @@ DEFAULTS = [
 MAIN_ITEMS = [("Start game", 280), ("Options", 240), ("Credits", 200), ("Quit", 120)]
 OPTION_ITEMS = [("Screen Resolution", 360), ("Fullscreen", 320), ("Shader Quality", 260), ("Bloom", 220),
                 ("Difficulty", 160), ("Autofire", 120), ("Music", 80)]
+BACK = 7   # the options screen's last item
 
 
 def ini_text(**changes):
@@ -36,29 +38,24 @@ def pale(p):
     return min(p) > 150 and p[2] >= p[0]
 
 
+def menu_steps():
+    """A script that starts on the main menu, marked "menu"."""
+    return Steps().wait(MENU_SETTLE).mark("menu")
+
+
+def open_options(steps):
+    """Options, then Return: the options screen, marked "options"."""
+    return steps.tap("Down", "Return").mark("options")
+
+
 class MenuCase(unittest.TestCase):
     def setUp(self):
         self.reader = FontReader(harness.game_dir())
 
-    def shows(self, game, name, x, y, text, highlighted, centred=True):
-        """A checker for press: the screenshot when text shows at (x, y), else None."""
-        def check():
-            shot = game.screenshot(name)
-            return shot if self.reader.matches(shot, x, y, text, highlighted, centred) > 0.6 else None
-        return check
-
-    def wait_text(self, game, name, x, y, text, highlighted, centred=True, timeout=20):
-        check = self.shows(game, name, x, y, text, highlighted, centred)
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            shot = check()
-            if shot:
-                return shot
-            time.sleep(0.2)
-        self.fail(f"{text!r} (highlighted {highlighted}) never showed in {name}")
-
-    def press_to(self, game, key, name, x, y, text, highlighted=True, centred=True):
-        return press(game, key, self.shows(game, name, x, y, text, highlighted, centred))
+    def game(self, ini):
+        game = Game(harness.game_dir(), ini=ini)
+        game.name_prefix = self.id().split(".")[-1] + "-"
+        return game
 
     def assert_text(self, shot, x, y, text, highlighted, centred=True):
         self.assertGreater(self.reader.matches(shot, x, y, text, highlighted, centred), 0.6,
@@ -68,16 +65,20 @@ class MenuCase(unittest.TestCase):
         for index, (text, y) in enumerate(MAIN_ITEMS):
             self.assert_text(shot, 0, y, text, index == selected)
 
-    def select_main(self, game, name, item, key="Down"):
-        text, y = MAIN_ITEMS[item]
-        return self.press_to(game, key, name, 0, y, text)
+    def assert_options(self, shot, values, selected):
+        """Every option's label and value, the selected one highlighted, and Back."""
+        for index, ((label, y), value) in enumerate(zip(OPTION_ITEMS, values)):
+            self.assert_text(shot, 110, y, label, index == selected, centred=False)
+            self.assert_text(shot, 410, y, value, index == selected, centred=False)
+        self.assert_text(shot, 0, 20, "Back", selected == BACK)
 
 
 class MainMenu(MenuCase):
     def test_background_pattern_logo_items_and_version(self):
-        with Game(harness.game_dir(), ini=ini_text(bMusic=0)) as game:
-            game.start()
-            shot = self.wait_text(game, "menu-main", 0, 280, "Start game", True)
+        steps = menu_steps().wait(20).mark("later 0").wait(20).mark("later 1").escape()
+        with self.game(ini_text(bMusic=0)) as game:
+            code = steps.play(game)
+            shot = game.frame(steps.marks["menu"])
             self.assert_main_menu(shot, 0)
             self.assert_text(shot, 0, 0, ".1 Demo", False, centred=False)
 
@@ -98,39 +99,46 @@ class MainMenu(MenuCase):
             logo_mean, _ = harness.region_stats(shot, logo)
             self.assertGreater(logo_mean[0], harness.region_stats(shot, beside)[0][0] + 15, "the logo's metal")
 
-            # The full-window background is no plain colour, and the ship pattern drifts over it.
+            # The full-window background is no plain colour, and the ship pattern drifts over it:
+            # 0.4 s is a little over a quarter of a tile, and each step of it shows.
             band = harness.grid_box(shot, 150, 40, 640, 100)
             mean, _ = harness.region_stats(shot, band)
             self.assertGreater(sum(mean), 40, "background drawn")
-            # A still picture would repeat exactly; a drift of any fraction of a tile shows.
-            moved = []
-            for i in range(2):
-                time.sleep(0.4)
-                later = game.screenshot(f"menu-main-later-{i}")
-                moved.append(harness.difference(shot, later, band))
-            self.assertGreater(max(moved), 0.3, f"the ship pattern moves: {moved}")
-            self.assertLess(harness.difference(shot, later, start), 12.0, "the texts stay put")
-            self.assertEqual(quit_with_escape(game, self), 0)
+            previous = shot
+            for name in ("later 0", "later 1"):
+                later = game.frame(steps.marks[name])
+                self.assertGreater(harness.difference(previous, later, band), 0.3, f"the ship pattern moves by {name}")
+                self.assertLess(harness.difference(shot, later, start), 12.0, "the texts stay put")
+                previous = later
+            assert_escape_ended(self, game, steps, code)
 
     def test_up_on_start_game_selects_quit_and_quit_ends_the_program(self):
-        with Game(harness.game_dir(), ini=ini_text(bMusic=0)) as game:
-            game.start()
-            self.wait_text(game, "menu-start", 0, 280, "Start game", True)
-            shot = self.select_main(game, "menu-quit-selected", 3, key="Up")
-            self.assert_main_menu(shot, 3)
-            self.select_main(game, "menu-down-wraps", 0, key="Down")
-            self.select_main(game, "menu-quit-again", 3, key="Up")
-            press(game, "Return", lambda: not game.running() or None)
-            self.assertEqual(game.wait_exit(10), 0)
+        moves = [("Up", 3), ("Down", 0), ("Up", 3)]   # Down on Quit wraps to the top
+        steps = menu_steps()
+        for step, (key, _) in enumerate(moves):
+            steps.tap(key).mark(step)
+        steps.tap("Return")
+        after_quit = steps.frame - 1
+        with self.game(ini_text(bMusic=0)) as game:
+            code = steps.play(game, extra=[after_quit])
+            self.assert_main_menu(game.frame(steps.marks["menu"]), 0)
+            for step, (_, selected) in enumerate(moves):
+                self.assert_main_menu(game.frame(steps.marks[step]), selected)
+            self.assertEqual(code, 0)
+            self.assertNotIn(after_quit, game.frames, "Quit ends the program at once")
             self.assertEqual(game.read("Kaldrex.ini"), ini_text(bMusic=0), "quitting saves nothing")
 
     def test_credits_and_back(self):
-        with Game(harness.game_dir(), ini=ini_text(bMusic=0)) as game:
-            game.start()
-            self.wait_text(game, "menu-start", 0, 280, "Start game", True)
-            self.select_main(game, "menu-options-selected", 1)
-            self.select_main(game, "menu-credits-selected", 2)
-            shot = self.press_to(game, "Return", "menu-credits", 0, 120, "Back")
+        steps = menu_steps().tap("Down").mark("options").tap("Down").mark("credits selected")
+        steps.tap("Return").mark("credits").tap("Up").mark("credits Up").tap("Down").mark("credits Down")
+        steps.tap("Return").mark("back").escape()
+        with self.game(ini_text(bMusic=0)) as game:
+            code = steps.play(game)
+            self.assert_main_menu(game.frame(steps.marks["options"]), 1)
+            self.assert_main_menu(game.frame(steps.marks["credits selected"]), 2)
+
+            shot = game.frame(steps.marks["credits"])
+            self.assert_text(shot, 0, 120, "Back", True)
             for heading, y in [("Coding:", 280), ("Art:", 240), ("Music:", 200)]:
                 self.assert_text(shot, 50, y, heading, False, centred=False)
             # Each name line sits right of its heading without touching it.
@@ -144,93 +152,77 @@ class MainMenu(MenuCase):
             self.assert_text(shot, 0, 0, ".1 Demo", False, centred=False)
 
             # The only item stays selected.
-            for key in ("Up", "Down"):
-                self.press_to(game, key, f"menu-credits-{key}", 0, 120, "Back")
-            shot = self.press_to(game, "Return", "menu-back-from-credits", 0, 280, "Start game")
-            self.assert_main_menu(shot, 0)
-            self.assertEqual(quit_with_escape(game, self), 0)
+            for name in ("credits Up", "credits Down"):
+                self.assert_text(game.frame(steps.marks[name]), 0, 120, "Back", True)
+            self.assert_main_menu(game.frame(steps.marks["back"]), 0)
+            assert_escape_ended(self, game, steps, code)
 
 
 class Options(MenuCase):
     START = dict(iScreenWidth=640, iScreenHeight=480, iShaderQuality=0, iDifficulty=0, bFullscreen=0, bBloom=1,
                  bMusic=0, bAutofire=0)
 
-    def open_options(self, game):
-        game.start()
-        self.wait_text(game, "options-menu", 0, 280, "Start game", True)
-        self.select_main(game, "options-selected", 1)
-        return self.press_to(game, "Return", "options-open", 110, 360, "Screen Resolution", centred=False)
-
-    def change(self, game, item, value):
-        """Fires on the selected item until it shows its new value."""
-        return self.press_to(game, "Return", f"options-{item}-changed", 410, OPTION_ITEMS[item][1], value,
-                             centred=False)
-
-    def select(self, game, item, key="Down"):
-        if item == 7:
-            return self.press_to(game, key, "options-back", 0, 20, "Back")
-        label, y = OPTION_ITEMS[item]
-        return self.press_to(game, key, f"options-{item}-selected", 110, y, label, centred=False)
-
-    def assert_values(self, shot, values, selected):
-        for index, ((label, y), value) in enumerate(zip(OPTION_ITEMS, values)):
-            self.assert_text(shot, 110, y, label, index == selected, centred=False)
-            self.assert_text(shot, 410, y, value, index == selected, centred=False)
-
     def test_every_item_changed_once_and_back_saves_all_eleven_lines(self):
         ini = ini_text(**self.START)
-        with Game(harness.game_dir(), ini=ini) as game:
-            shot = self.open_options(game)
-            self.assert_values(shot, ["640x480", "Off", "Low", "On", "Easy", "Off", "Off"], 0)
-            self.assert_text(shot, 0, 20, "Back", False)
-
-            changed = ["800x600", "On", "Medium", "Off", "Normal", "On", "On"]
-            for item, value in enumerate(changed):
-                self.change(game, item, value)
-                shot = self.select(game, item + 1)
-            self.assert_values(shot, changed, -1)
+        before = ["640x480", "Off", "Low", "On", "Easy", "Off", "Off"]
+        changed = ["800x600", "On", "Medium", "Off", "Normal", "On", "On"]
+        steps = open_options(menu_steps())
+        for item in range(len(OPTION_ITEMS)):
+            steps.tap("Return").mark(f"changed {item}").tap("Down").mark(f"selected {item + 1}")
+        with self.game(ini) as game:
+            # The script ends on Back, never chosen: the changes stay in memory until Back.
+            self.assertEqual(steps.play(game), 0)
+            self.assert_options(game.frame(steps.marks["options"]), before, 0)
+            for item in range(len(OPTION_ITEMS)):
+                self.assert_options(game.frame(steps.marks[f"changed {item}"]),
+                                    changed[:item + 1] + before[item + 1:], item)
+                self.assert_options(game.frame(steps.marks[f"selected {item + 1}"]),
+                                    changed[:item + 1] + before[item + 1:], item + 1)
             self.assertEqual(game.read("Kaldrex.ini"), ini, "changes stay in memory until Back")
 
-            shot = self.press_to(game, "Return", "options-saved", 0, 280, "Start game")
-            self.assert_main_menu(shot, 0)
+            steps.tap("Return").mark("saved").escape()
+            code = steps.play(game)
+            self.assert_main_menu(game.frame(steps.marks["saved"]), 0)
             self.assertEqual(game.read("Kaldrex.ini"), ini_text(
                 iScreenWidth=800, iScreenHeight=600, iShaderQuality=1, iDifficulty=1, bFullscreen=1, bBloom=0,
                 bMusic=1, bAutofire=1))
-            self.assertEqual(quit_with_escape(game, self), 0)
+            assert_escape_ended(self, game, steps, code)
 
     def test_values_outside_the_lists(self):
         # A width the list does not hold steps to 640x480; a negative quality shows Medium and steps to
-        # its signed remainder; Up on the first item selects Back.
+        # its signed remainder (-1, Medium still); Up on the first item selects Back.
         ini = ini_text(iScreenWidth=1000, iScreenHeight=700, iShaderQuality=-5, iDifficulty=2)
-        with Game(harness.game_dir(), ini=ini) as game:
-            shot = self.open_options(game)
-            self.assert_text(shot, 410, 360, "1000x700", True, centred=False)
-            self.assert_text(shot, 410, 260, "Medium", False, centred=False)
-            self.assert_text(shot, 410, 160, "Hard", False, centred=False)
-            self.change(game, 0, "640x480")
-            self.select(game, 1)
-            self.select(game, 2)
-            # -5 steps to -1, still Medium: the label is watched for the timer's sake only.
-            shot = self.change(game, 2, "Medium")
-            self.select(game, 3)
-            self.select(game, 4)
-            shot = self.change(game, 4, "Easy")
-            self.assert_text(shot, 410, 360, "640x480", False, centred=False)
-            for item in (3, 2, 1, 0, 7):
-                self.select(game, item, key="Up")
-            self.press_to(game, "Return", "options-odd-saved", 0, 280, "Start game")
+        steps = open_options(menu_steps())
+        steps.tap("Return").mark("resolution stepped")
+        steps.tap("Down", "Down", "Return").mark("quality stepped")
+        steps.tap("Down", "Down", "Return").mark("difficulty stepped")
+        for item in (3, 2, 1, 0, BACK):
+            steps.tap("Up").mark(f"up to {item}")
+        steps.tap("Return").mark("saved").escape()
+        with self.game(ini) as game:
+            code = steps.play(game)
+            values = ["1000x700", "Off", "Medium", "On", "Hard", "Off", "On"]
+            self.assert_options(game.frame(steps.marks["options"]), values, 0)
+            values[0] = "640x480"
+            self.assert_options(game.frame(steps.marks["resolution stepped"]), values, 0)
+            self.assert_options(game.frame(steps.marks["quality stepped"]), values, 2)
+            values[4] = "Easy"
+            self.assert_options(game.frame(steps.marks["difficulty stepped"]), values, 4)
+            for item in (3, 2, 1, 0, BACK):
+                self.assert_options(game.frame(steps.marks[f"up to {item}"]), values, item)
+            self.assert_main_menu(game.frame(steps.marks["saved"]), 0)
             saved = game.read("Kaldrex.ini")
             self.assertIn("iScreenWidth: 640\niScreenHeight: 480\niShaderQuality: -1\niDifficulty: 0\n", saved)
-            self.assertEqual(quit_with_escape(game, self), 0)
+            assert_escape_ended(self, game, steps, code)
 
     def test_escape_on_the_options_screen_saves_nothing(self):
         ini = ini_text(**self.START)
-        with Game(harness.game_dir(), ini=ini) as game:
-            self.open_options(game)
-            self.change(game, 0, "800x600")
-            self.select(game, 1)
-            self.change(game, 1, "On")
-            self.assertEqual(quit_with_escape(game, self), 0)
+        steps = open_options(menu_steps()).tap("Return", "Down", "Return").mark("changed").escape()
+        with self.game(ini) as game:
+            code = steps.play(game)
+            self.assert_options(game.frame(steps.marks["changed"]),
+                                ["800x600", "On", "Low", "On", "Easy", "Off", "Off"], 1)
+            assert_escape_ended(self, game, steps, code)
             self.assertEqual(game.read("Kaldrex.ini"), ini)
 
 
