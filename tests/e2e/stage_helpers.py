@@ -147,13 +147,16 @@ class Steps(Script):
         return self.wait(MENU_SETTLE).tap("Return")
 
     def to_level(self, plasma=0):
-        """Through the shop, buying plasma levels, and its Continue into level 1."""
+        """Through the shop, buying plasma levels, and its Continue into level 1. The frame on which
+        Continue is chosen is kept as continued: the level's first frame follows it."""
         self.to_shop()
         if plasma:
             self.tap("Down")
             self.tap(*["Right"] * plasma)
             self.tap("Up")
-        return self.tap("Up").tap("Return")
+        self.tap("Up")
+        self.continued = self.frame
+        return self.tap("Return")
 
 
 def assert_escape_ended(test, game, steps, code):
@@ -171,12 +174,6 @@ def tap(game, *names):
     for name in names:
         game.xdotool("keydown", name, "sleep", "0.1", "keyup", name)
         time.sleep(0.3)
-
-
-def hold(game, name, seconds, settle=0.4):
-    """Holds a key for a set time in one xdotool run, then lets the game settle before it is looked at."""
-    game.xdotool("keydown", name, "sleep", str(seconds), "keyup", name)
-    time.sleep(settle)
 
 
 def press(game, name, check, attempts=3, timeout=3.0):

@@ -2,14 +2,14 @@
 lost ship with its message and the way back to the menu.
 
 The game runs on a res/ of its own: a plain level file, a solid magenta ship and solid blue plasma shots,
-so that the ship and its shots can be found in the screenshots."""
+so that the ship and its shots can be found in the pictures. Every test plays a script of keys and looks
+at the frames it names (see stage_helpers.Steps)."""
 
-import time
 import unittest
 
 import harness
 from harness import Game
-from stage_helpers import FontReader, hold, press, quit_with_escape, solid_tga
+from stage_helpers import REPEAT_FRAMES, FontReader, Steps, assert_escape_ended, solid_tga
 
 SHIP_COLOUR = (255, 0, 255)
 SHOT_COLOUR = (0, 0, 255)
@@ -17,6 +17,9 @@ SHOT_COLOUR = (0, 0, 255)
 QUIET_LEVEL = "drone\n1\n0\n4000\n1\n"
 # A gunship waiting right on the ship's start: it rams the ship in the first frame.
 RAMMING_LEVEL = "gunship\n1\n0\n0\n1\n" + QUIET_LEVEL
+MENU_STAGE, SHOP_STAGE, LEVEL_STAGE = 0, 1, 2
+# The lost ship stays on screen for 3 s of 20 ms frames before the menu returns.
+DEATH_SHOW_FRAMES = 150
 
 
 def files(level):
@@ -61,45 +64,10 @@ class Level(unittest.TestCase):
     def setUp(self):
         self.reader = FontReader(harness.game_dir())
 
-    def wait_screen(self, game, name, check, timeout=20):
-        deadline = time.time() + timeout
-        while True:
-            shot = game.screenshot(name)
-            if check(shot):
-                return shot
-            self.assertLess(time.time(), deadline, f"{name} never showed")
-            time.sleep(0.15)
-
-    def enter_level(self, game, plasma=0):
-        """From the main menu through the shop (buying plasma levels) into level 1."""
-        game.start()
-        self.wait_screen(game, "level-menu", lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.6)
-
-        def shop_shows(points, selected, levels=("0", "0", "0")):
-            def check():
-                shot = game.screenshot("level-shop")
-                seen = [self.reader.read(shot, 530, y, highlighted=(i == selected))
-                        for i, y in enumerate((280, 240, 200))]
-                return self.reader.read(shot, 530, 360) == points and seen == list(levels)
-            return check
-        press(game, "Return", shop_shows("7", 0))
-        if plasma:
-            press(game, "Down", shop_shows("7", 1))
-            for level in range(1, plasma + 1):
-                press(game, "Right", shop_shows(str(7 - level), 1, ("0", str(level), "0")))
-        continue_selected = lambda: self.reader.matches(game.screenshot("level-shop-continue"), 90, 120, "Continue",
-                                                        True, True) > 0.6
-        for _ in range(6):
-            if continue_selected():
-                break
-            press(game, "Up", lambda: True)
-        else:
-            self.fail("Continue never got selected")
-        press(game, "Return", lambda: "New Enemie: - " in game.log(), timeout=20)
-
-    def fps_shown(self, game, name):
-        shot = game.screenshot(name)
-        return shot if self.reader.matches(shot, 520, 455, "fps") > 0.6 else None
+    def game(self, ini, level):
+        game = Game(harness.game_dir(), ini=ini, files=files(level))
+        game.name_prefix = self.id().split(".")[-1] + "-"
+        return game
 
     def status_colours(self, shot):
         w, h = shot.size
@@ -107,11 +75,27 @@ class Level(unittest.TestCase):
         shield, _ = harness.region_stats(shot, (w - 149, h - 56, w - 36, h - 37))
         return hull, shield
 
+    def fps_shown(self, shot):
+        return self.reader.matches(shot, 520, 455, "fps") > 0.6
+
+    def dead_shown(self, shot):
+        return self.reader.matches(shot, 0, 240, "You are dead!", centred=True) > 0.6
+
+    def menu_shown(self, shot):
+        return self.reader.matches(shot, 0, 280, "Start game", True, True) > 0.6
+
+    def first(self, game, frames, test):
+        """The first of frames whose picture passes test."""
+        found = [f for f in frames if test(game.frame(f))]
+        self.assertTrue(found, f"none of frames {frames[0]} to {frames[-1]} shows it")
+        return found[0]
+
     def test_status_display_and_frame_rate_read_out(self):
-        with Game(harness.game_dir(), ini=ini_text(), files=files(QUIET_LEVEL)) as game:
-            self.enter_level(game)
-            time.sleep(2.5)   # past the opening fade
-            shot = game.screenshot("level-status")
+        steps = Steps().to_level().wait(125).mark("status")   # 2.5 s: past the opening fade
+        steps.tap("Tab").mark("fps").tap("Tab").mark("fps off").escape()
+        with self.game(ini_text(), QUIET_LEVEL) as game:
+            code = steps.play(game)
+            shot = game.frame(steps.marks["status"])
             w, h = shot.size
             hull, shield = self.status_colours(shot)
             self.assertGreater(hull[0], hull[2] + 60, f"a full red hull bar, mean {hull}")
@@ -121,44 +105,49 @@ class Level(unittest.TestCase):
             self.assertLess(self.reader.matches(shot, 520, 455, "fps"), 0.3, "no read-out before Tab")
             self.assertLess(self.reader.matches(shot, 0, 240, "You are dead!", centred=True), 0.3)
 
-            shot = press(game, "Tab", lambda: self.fps_shown(game, "level-fps"))
-            fps = self.reader.read(shot, 580, 455)
-            self.assertRegex(fps, r"^[1-9][0-9]*$", "a whole frame rate")
+            shot = game.frame(steps.marks["fps"])
+            self.assertTrue(self.fps_shown(shot), "Tab shows the read-out")
+            self.assertEqual(self.reader.read(shot, 580, 455), "50", "frames of 20 ms: 50 a second")
             # The overlay is drawn unlit: the text reaches the font's full brightness.
             box = harness.grid_box(shot, 520, 455, 568, 479)
             self.assertGreater(max(max(p) for p in shot.crop(box).getdata()), 225)
 
-            press(game, "Tab", lambda: not self.fps_shown(game, "level-fps-off"))
-            self.assertEqual(quit_with_escape(game, self), 0)
+            self.assertFalse(self.fps_shown(game.frame(steps.marks["fps off"])), "Tab again hides it")
+            assert_escape_ended(self, game, steps, code)
 
     def test_ship_steers_with_arrows_and_wasd_and_fires_with_space(self):
-        with Game(harness.game_dir(), ini=ini_text(bBloom=0), files=files(QUIET_LEVEL)) as game:
-            self.enter_level(game, plasma=3)
-            time.sleep(1.0)
-            start, n = find(game.screenshot("level-ship-start"), is_ship)
+        moves = [("Left", -1, 0), ("d", 1, 0), ("Right", 1, 0), ("a", -1, 0),
+                 ("Up", 0, -1), ("s", 0, 1), ("Down", 0, 1), ("w", 0, -1)]
+        steps = Steps().to_level(plasma=3).wait(50).mark("start")
+        for key, _, _ in moves:
+            steps.hold(key, 20).wait(20).mark(key)   # 0.4 s held, then 0.4 s to coast to rest
+        for i in range(3):
+            steps.wait(5).mark(f"no fire {i}")
+        steps.down("space").wait(25)
+        for i in range(3):
+            steps.mark(f"fire {i}").wait(5)
+        steps.up("space").escape()
+        with self.game(ini_text(bBloom=0), QUIET_LEVEL) as game:
+            code = steps.play(game)
+            shot = game.frame(steps.marks["start"])
+            start, n = find(shot, is_ship)
             self.assertIsNotNone(start, "the ship is on screen")
-            w, h = game.window_size()
+            w, h = shot.size
             self.assertLess(abs(start[0] - w / 2), 40, f"the ship starts in the middle, at {start}")
 
-            moves = [("Left", -1, 0), ("d", 1, 0), ("Right", 1, 0), ("a", -1, 0),
-                     ("Up", 0, -1), ("s", 0, 1), ("Down", 0, 1), ("w", 0, -1)]
+            before = start
             for key, dx, dy in moves:
-                before, _ = find(game.screenshot(f"level-before-{key}"), is_ship)
-                hold(game, key, 0.4)
-                time.sleep(0.4)   # let the ship coast to rest
-                after, _ = find(game.screenshot(f"level-after-{key}"), is_ship)
+                after, _ = find(game.frame(steps.marks[key]), is_ship)
                 self.assertIsNotNone(after, f"ship lost after {key}")
                 moved = (after[0] - before[0], after[1] - before[1])
                 main = moved[0] * dx + moved[1] * dy
                 self.assertGreater(main, 25, f"{key} moves the ship the right way: {moved}")
                 self.assertLess(abs(moved[0] * dy) + abs(moved[1] * dx), main / 2, f"{key}: {moved}")
+                before = after
 
-            quiet = [find(game.screenshot(f"level-no-fire-{i}"), is_shot)[1] for i in range(3)]
+            quiet = [find(game.frame(steps.marks[f"no fire {i}"]), is_shot)[1] for i in range(3)]
             self.assertEqual(max(quiet), 0, "no shots without the fire key or autofire")
-            game.keydown("space")
-            time.sleep(0.5)
-            pictures = [game.screenshot(f"level-fire-{i}") for i in range(3)]
-            game.keyup("space")
+            pictures = [game.frame(steps.marks[f"fire {i}"]) for i in range(3)]
             counts = [find(p, is_shot)[1] for p in pictures]
             self.assertTrue(all(n > 20 for n in counts), f"plasma shots while Space is held: {counts}")
             # The plasma gun fans its shots out to both flanks.
@@ -166,53 +155,68 @@ class Level(unittest.TestCase):
             left = find(pictures[-1], is_shot, (0, 0, int(ship[0]) - 40, h))[1]
             right = find(pictures[-1], is_shot, (int(ship[0]) + 40, 0, w, h))[1]
             self.assertTrue(left > 20 and right > 20, f"shots left {left}, right {right} of the ship")
-            self.assertEqual(quit_with_escape(game, self), 0)
+            assert_escape_ended(self, game, steps, code)
 
     def test_a_lost_ship_shows_the_message_and_the_menu_returns_with_its_tune(self):
-        with Game(harness.game_dir(), ini=ini_text(iDifficulty=2), files=files(RAMMING_LEVEL)) as game:
-            self.enter_level(game)
-            sound_lines = [l for l in game.log().splitlines() if "SoundManager" in l]
-            dead = self.wait_screen(game, "level-dead",
-                                    lambda s: self.reader.matches(s, 0, 240, "You are dead!", centred=True) > 0.6, 10)
-            dead_at = time.time()
-            hull, shield = self.status_colours(dead)
+        steps = Steps().to_level()
+        # The gunship rams the ship within the level's first frames.
+        entered = steps.continued
+        death_frames = list(range(entered, entered + 6))
+        steps.wait(20).mark("steering").hold("Left", 15).wait(5).mark("steered")
+        steps.wait(DEATH_SHOW_FRAMES - 40)
+        menu_frames = list(range(entered + DEATH_SHOW_FRAMES - 2, entered + DEATH_SHOW_FRAMES + 8))
+        steps.wait(8 + REPEAT_FRAMES).tap("Return").mark("new game").escape()
+        with self.game(ini_text(iDifficulty=2), RAMMING_LEVEL) as game:
+            code = steps.play(game, extra=death_frames + menu_frames)
+            dead_at = self.first(game, death_frames, self.dead_shown)
+            self.assertEqual(game.states[dead_at]["dead"], 1)
+            self.assertEqual(game.states[dead_at - 1]["dead"], 0, "the message shows with the ship's loss")
+            hull, shield = self.status_colours(game.frame(dead_at))
             self.assertLess(hull[0], hull[2] + 30, f"the hull bar is empty, mean {hull}")
 
             # Steering does nothing any more.
-            hold(game, "Left", 0.3)
-            menu = self.wait_screen(game, "level-back-to-menu",
-                                    lambda s: self.reader.matches(s, 0, 280, "Start game", True, True) > 0.6, 10)
-            waited = time.time() - dead_at
-            self.assertTrue(1.5 < waited < 5.0, f"the menu came back {waited:.1f}s after the message")
-            self.assertGreater(self.reader.matches(menu, 0, 0, ".1 Demo"), 0.6)
+            steering, steered = game.states[steps.marks["steering"]], game.states[steps.marks["steered"]]
+            self.assertEqual(steering["ship"][0], steered["ship"][0], "Left held after the loss")
+            self.assertTrue(self.dead_shown(game.frame(steps.marks["steered"])))
 
-            after = [l for l in game.log().splitlines() if "SoundManager" in l][len(sound_lines):]
+            menu_at = self.first(game, menu_frames, self.menu_shown)
+            self.assertEqual(menu_at - dead_at, DEATH_SHOW_FRAMES, "the menu returns 3 s after the message")
+            self.assertTrue(self.dead_shown(game.frame(menu_at - 1)))
+            self.assertEqual(game.states[menu_at]["stage"], MENU_STAGE)
+            self.assertGreater(self.reader.matches(game.frame(menu_at), 0, 0, ".1 Demo"), 0.6)
+
+            # The menu's tune went on through the shop; the level loaded a module in its place; after
+            # the loss the menu's tune is loaded again, and the new game's shop keeps it.
+            sound = [l for l in game.log().splitlines() if "SoundManager" in l]
             source = lambda line: line.split(":")[1].strip()
-            menu_tune_lines = {source(l) for l in sound_lines[:2]}
-            # The menu's tune went on through the shop; the level loaded a module in its place.
-            self.assertEqual(len(sound_lines), 4, sound_lines)
-            self.assertTrue(menu_tune_lines.isdisjoint(source(l) for l in sound_lines[2:]), sound_lines)
-            self.assertEqual(len(after), 2, f"one change of music after the death: {after}")
-            self.assertEqual({source(l) for l in after}, menu_tune_lines, "the menu tune is loaded again")
-            self.assertTrue(all(l.endswith("FMod error: No errors") for l in after), after)
+            self.assertEqual(len(sound), 6, sound)
+            menu_tune = {source(l) for l in sound[:2]}
+            self.assertTrue(menu_tune.isdisjoint(source(l) for l in sound[2:4]), sound)
+            self.assertEqual({source(l) for l in sound[4:]}, menu_tune, "the menu tune is loaded again")
+            self.assertTrue(all(l.endswith("FMod error: No errors") for l in sound[4:]), sound)
 
             # A new game starts from the top: the shop grants its seven points again.
-            press(game, "Return", lambda: self.reader.read(game.screenshot("level-new-game-shop"), 530, 360) == "7")
-            self.assertEqual(quit_with_escape(game, self), 0)
+            shop = game.frame(steps.marks["new game"])
+            self.assertEqual(game.states[steps.marks["new game"]]["stage"], SHOP_STAGE)
+            self.assertEqual(self.reader.read(shop, 530, 360), "7")
+            assert_escape_ended(self, game, steps, code)
 
     def test_fire_held_through_the_end_of_a_level_starts_a_new_game(self):
-        with Game(harness.game_dir(), ini=ini_text(), files=files(RAMMING_LEVEL)) as game:
-            self.enter_level(game)
-            shop_loads = game.log().count("Cant open enemy file")
-            game.keydown("space")
-            try:
-                # The new menu takes the held key as a choice of "Start game" once 200 ms have passed.
-                deadline = time.time() + 15
-                while game.log().count("Cant open enemy file") == shop_loads:
-                    self.assertLess(time.time(), deadline, "no new shop")
-                    time.sleep(0.1)
-            finally:
-                game.keyup("space")
+        steps = Steps().to_level()
+        entered = steps.continued
+        # Space goes down as the level starts and stays down through the loss, the menu and into the shop.
+        steps.down("space").wait(DEATH_SHOW_FRAMES + 40).mark("shop").up("space").escape()
+        around = list(range(entered + DEATH_SHOW_FRAMES, entered + DEATH_SHOW_FRAMES + REPEAT_FRAMES + 6))
+        # The bloom plays no role here, and without it every frame is drawn quicker.
+        with self.game(ini_text(bBloom=0), RAMMING_LEVEL) as game:
+            code = steps.play(game, extra=around)
+            stages = [game.states[f]["stage"] for f in around]
+            self.assertIn(MENU_STAGE, stages, f"the menu came between the level and the shop: {stages}")
+            menu_at = around[stages.index(MENU_STAGE)]
+            self.assertTrue(self.menu_shown(game.frame(menu_at)))
+            # The new menu takes the held key as a choice of "Start game" once its 200 ms have passed.
+            self.assertEqual(stages.count(MENU_STAGE), REPEAT_FRAMES + 1, stages)
+            self.assertEqual(stages[-1], SHOP_STAGE, stages)
             lines = game.log().splitlines()
             last_shop = max(i for i, l in enumerate(lines) if "Cant open enemy file" in l)
             sound = [(i, l.split(":")[1].strip()) for i, l in enumerate(lines) if "SoundManager" in l]
@@ -220,8 +224,8 @@ class Level(unittest.TestCase):
             between = [src for i, src in sound[4:] if i < last_shop]
             self.assertEqual(len(between), 2, "one change of music between the level and the new shop")
             self.assertEqual(set(between), menu_sources, "the menu came between the level and the shop")
-            self.wait_screen(game, "level-held-fire-shop", lambda s: self.reader.read(s, 530, 360) == "7")
-            self.assertEqual(quit_with_escape(game, self), 0)
+            self.assertEqual(self.reader.read(game.frame(steps.marks["shop"]), 530, 360), "7")
+            assert_escape_ended(self, game, steps, code)
 
 
 if __name__ == "__main__":
