@@ -64,13 +64,14 @@ class FontReader:
         return {(outer[0] + i % width - l, outer[1] + i // width - t)
                 for i, p in enumerate(image.crop(outer).getdata()) if is_ink(p, highlighted)}
 
-    def score(self, image, gx, gy, char, highlighted):
+    def score(self, image, gx, gy, char, highlighted, around=None):
         """Best overlap (intersection over union, 0 to 1) of char's glyph with the cell at (gx, gy), the
-        cell shifted by up to a pixel each way."""
+        cell shifted by up to a pixel each way. around: the cell's ink, when already known."""
         box = self._cell_box(image, gx, gy)
         size = (box[2] - box[0], box[3] - box[1])
         templates = [self._template(char, highlighted, size, b) for b in self.brightness]
-        around = self._ink(image, box, highlighted)
+        if around is None:
+            around = self._ink(image, box, highlighted)
         best = 0.0
         for dx in (-1, 0, 1):
             for dy in (-1, 0, 1):
@@ -84,7 +85,8 @@ class FontReader:
         return best
 
     def read_char(self, image, gx, gy, highlighted, candidates):
-        scores = {c: self.score(image, gx, gy, c, highlighted) for c in candidates}
+        around = self._ink(image, self._cell_box(image, gx, gy), highlighted)
+        scores = {c: self.score(image, gx, gy, c, highlighted, around) for c in candidates}
         best = max(scores, key=scores.get)
         return best, scores[best]
 
