@@ -18,6 +18,8 @@ QUIET_LEVEL = "drone\n1\n0\n4000\n1\n"
 # A gunship waiting right on the ship's start: it rams the ship in the first frame.
 RAMMING_LEVEL = "gunship\n1\n0\n0\n1\n" + QUIET_LEVEL
 MENU_STAGE, SHOP_STAGE, LEVEL_STAGE = 0, 1, 2
+# The bloom's pass over the scene costs the most of a frame, and less in a small window.
+SMALL_WINDOW = dict(iScreenWidth=640, iScreenHeight=480)
 # The lost ship stays on screen for 3 s of 20 ms frames before the menu returns.
 DEATH_SHOW_FRAMES = 150
 
@@ -93,7 +95,7 @@ class Level(unittest.TestCase):
     def test_status_display_and_frame_rate_read_out(self):
         steps = Steps().to_level().wait(125).mark("status")   # 2.5 s: past the opening fade
         steps.tap("Tab").mark("fps").tap("Tab").mark("fps off").escape()
-        with self.game(ini_text(), QUIET_LEVEL) as game:
+        with self.game(ini_text(**SMALL_WINDOW), QUIET_LEVEL) as game:
             code = steps.play(game)
             shot = game.frame(steps.marks["status"])
             w, h = shot.size
@@ -166,7 +168,7 @@ class Level(unittest.TestCase):
         steps.wait(DEATH_SHOW_FRAMES - 40)
         menu_frames = list(range(entered + DEATH_SHOW_FRAMES - 2, entered + DEATH_SHOW_FRAMES + 8))
         steps.wait(8 + REPEAT_FRAMES).tap("Return").mark("new game").escape()
-        with self.game(ini_text(iDifficulty=2), RAMMING_LEVEL) as game:
+        with self.game(ini_text(iDifficulty=2, **SMALL_WINDOW), RAMMING_LEVEL) as game:
             code = steps.play(game, extra=death_frames + menu_frames)
             dead_at = self.first(game, death_frames, self.dead_shown)
             self.assertEqual(game.states[dead_at]["dead"], 1)

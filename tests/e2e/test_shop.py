@@ -10,6 +10,8 @@ from harness import Game
 from stage_helpers import REPEAT_FRAMES, FontReader, Steps, assert_escape_ended, solid_tga
 
 INI = "bMusic: 0\n"
+# The bloom's pass over the scene costs the most of a frame, and less in a small window.
+SMALL_WINDOW = "iScreenWidth: 640\niScreenHeight: 480\n"
 SHOT_COLOUR = (0, 0, 255)
 ITEMS = [("Rocket launcher", 280), ("Plasma gun", 240), ("Homing missiles", 200), ("Continue", 120)]
 LEVEL_STAGE = 2
@@ -71,7 +73,7 @@ class Shop(unittest.TestCase):
                 steps.tap(key)
             steps.mark(step)
         steps.escape()
-        with self.game(INI) as game:
+        with self.game(INI + SMALL_WINDOW) as game:
             code = steps.play(game)
             self.assert_shop(game.frame(steps.marks["shop"]), 0, ["7", "0", "0", "0"], "the shop opens")
             for step, (key, selected, numbers) in enumerate(steps_and_numbers):
