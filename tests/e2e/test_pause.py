@@ -8,7 +8,8 @@ import harness
 from harness import MSG_ACTIVATE, Game, Script
 from stage_helpers import FontReader
 
-INI = "bMusic: 0\n"
+# The pause needs no bloom, and a smaller window draws faster.
+INI = "bMusic: 0\nbBloom: 0\niScreenWidth: 640\niScreenHeight: 480\n"
 
 
 def moving(state):
