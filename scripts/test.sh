@@ -23,6 +23,7 @@ run_ctest() {
 
 for phase in $phases; do
   echo "=== $phase"
+  started=$SECONDS
   case "$phase" in
   normal)
     "$root/scripts/build.sh"
@@ -56,5 +57,6 @@ for phase in $phases; do
     status=1
     ;;
   esac
+  echo "=== $phase took $((SECONDS - started)) s"
 done
 exit $status
