@@ -88,6 +88,7 @@ class Script:
         self.events = {}     # frame number: [(message, wParam, lParam)] delivered before that frame
         self.frame = 0       # where the next press goes
         self.frame_count = 0
+        self.paces = {}      # frame number: milliseconds of that frame and the frames after it
 
     def _add(self, frame, message, key):
         code = KEY_CODES[key] if isinstance(key, str) else key
@@ -110,6 +111,12 @@ class Script:
     def seconds(self, s):
         """The number of frames of s seconds of game time."""
         return max(1, round(s * 1000 / self.frame_ms))
+
+    def pace(self, ms):
+        """Gives the frames from here on ms milliseconds each (as a slow machine would draw them), so
+        that a long stretch of game time takes few frames to draw."""
+        self.paces[self.frame] = ms
+        return self
 
     def down(self, key):
         self._add(self.frame, MSG_KEYDOWN, key)
@@ -138,10 +145,12 @@ class Script:
         end = max(self.frame_count, self.frame) if end_frame is None else end_frame
         lines = ["kaldrex-recording 1", f"seed {self.seed}", "frequency 1000"]
         lines += [f"setting {k} {int(v)}" for k, v in self.settings.items()]
+        ms = self.frame_ms
         for frame in range(end + 1):
+            ms = self.paces.get(frame, ms)
             for message, code, lparam in self.events.get(frame, []):
                 lines.append(f"m {message} {code} {lparam}")
-            lines.append(f"f {self.frame_ms}")
+            lines.append(f"f {ms}")
         lines.append("end")
         return "\n".join(lines) + "\n"
 
