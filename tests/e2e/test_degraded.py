@@ -3,13 +3,10 @@ bloom, each terrain shader quality, and a window smaller than the bloom's corner
 through the shop into level 1 and draws its ground there; the log says what it went without."""
 
 import re
-import traceback
 import unittest
-from concurrent.futures import ThreadPoolExecutor
 
 import harness
-from harness import Game
-from test_fault_data import JOBS, fly
+from fault_runs import DEFAULT_SIZE, run_all
 
 
 def ground_problems(image):
@@ -50,29 +47,19 @@ CASES = [
 ]
 
 
-def run_degraded(name, ini, env, expect):
-    game = Game(harness.game_dir(), ini="bMusic: 1\n" + ini, env=env)
-    try:
-        game.start()
-        size = game.window_size()
+def window_size(ini):
+    """The window a settings file asks for (the default where it names no size)."""
+    found = dict(re.findall(r"^(iScreenWidth|iScreenHeight): (\d+)$", ini, re.M))
+    return int(found.get("iScreenWidth", DEFAULT_SIZE[0])), int(found.get("iScreenHeight", DEFAULT_SIZE[1]))
 
-        def look(game):
-            shot = game.screenshot("level-" + name.replace(" ", "-"))
-            problems = []
-            if shot.size != size:
-                problems.append(f"screenshot {shot.size}, window {size}")
-            return problems + ground_problems(shot)
 
-        problems = fly(game, seconds=3.0, in_level=look)
-        log = game.log()
-        problems += [f"log lacks {p!r}" for p in expect if not re.search(p, log, re.M)]
-        if problems:
-            problems.append("log tail:\n" + "\n".join(l for l in log.splitlines() if "TRACE" not in l)[-1500:])
-        return name, problems
-    except Exception:
-        return name, ["harness: " + traceback.format_exc()]
-    finally:
-        game.close()
+def look_at_level(ini):
+    """The check of the flight's last frame: the window's size, and ground on it."""
+    def look(game, flight):
+        image = game.frame(flight.level)
+        problems = [] if image.size == window_size(ini) else [f"frame {image.size}, window {window_size(ini)}"]
+        return problems + ground_problems(image)
+    return look
 
 
 class Degraded(unittest.TestCase):
@@ -82,12 +69,8 @@ class Degraded(unittest.TestCase):
         self.assertTrue(ground_problems(Image.new("RGB", (320, 240), (90, 140, 60))))
 
     def test_level_drawn_without_each_feature(self):
-        with ThreadPoolExecutor(max_workers=max(1, JOBS // 2)) as pool:
-            futures = [pool.submit(run_degraded, *row) for row in CASES]
-            for future in futures:
-                name, problems = future.result()
-                with self.subTest(case=name):
-                    self.assertEqual(problems, [], name + ":\n" + "\n".join(problems))
+        run_all(self, [(name, {"ini": "bMusic: 1\n" + ini, "env": env, "expect": expect,
+                               "look": look_at_level(ini)}) for name, ini, env, expect in CASES])
 
 
 if __name__ == "__main__":

@@ -1,16 +1,33 @@
-"""Broken level images: the ground images, background and detail texture under res/lvl/, one at a time
-missing, empty, cut in half, replaced by random bytes or by a directory; and well-formed pictures of odd
-sizes in place of every image. The game loads what it can and carries on: menu, shop, a few seconds of
-level 1, exit code 0 on Escape. (The sprites are in test_fault_sprites.py.)"""
+"""Broken level images: the ground images, the background and the detail texture under res/lvl/ missing,
+empty, cut in half, replaced by random bytes or by a directory; and well-formed pictures of odd sizes
+in their place and in the place of a sprite and the font. The game loads what it can and carries on:
+menu, shop, a few seconds of level 1, exit code 0 on Escape. (The sprites are in test_fault_sprites.py.)"""
 
 import os
 import struct
 import unittest
 
-from concurrent.futures import ThreadPoolExecutor
-
 import harness
-from test_fault_data import JOBS, VARIANTS, res_files, run_files, run_matrix
+from fault_runs import VARIANTS, breakage_runs, original, res_files, run_all
+
+GROUND = "res/lvl/1/level1ground.tga"
+SHOP_GROUND = "res/lvl/shopground.tga"
+BACKGROUND = "res/lvl/bg.tga"
+DETAIL = "res/lvl/detail.tga"
+
+# Each image under res/lvl/ has a consumer of its own, and each meets every kind of breakage once:
+# - the ground images are read by the terrain builder, which reads the heights in their alpha; the
+#   shop's and level 1's share it, so the kinds are spread over the two (each stage then meets a
+#   ground it cannot build);
+# - the background's header is read by the scene for the layer's length before the texture loader
+#   reads it whole (and the menu draws it from the same loader);
+# - the detail texture comes through the texture loader, but a scene without it is not built further.
+# The sprites, the font and the screens' pictures all come through the texture loader:
+# test_fault_sprites.py breaks it.
+LEVEL_IMAGE_CASES = [
+    (GROUND, "missing"), (SHOP_GROUND, "empty"), (GROUND, "half"), (GROUND, "random"),
+    (SHOP_GROUND, "directory"),
+] + [(path, v) for path in (BACKGROUND, DETAIL) for v in VARIANTS]
 
 
 def tga(width, height, bits, pixel=None):
@@ -27,41 +44,29 @@ def as_24_bit(data):
     return data[:16] + bytes([24, data[17]]) + body
 
 
-def original(relpath):
-    with open(os.path.join(harness.game_dir(), relpath), "rb") as f:
-        return f.read()
-
-
 class BrokenImages(unittest.TestCase):
-    def matrix(self, images):
-        run_matrix(self, [(f, v, {}) for f in images for v in VARIANTS])
-
     def test_level_images(self):
-        images = res_files("lvl", (".tga",))
-        self.assertEqual(len(images), 4, images)
-        self.matrix(images)
+        self.assertEqual(res_files("lvl", (".tga",)), sorted([GROUND, SHOP_GROUND, BACKGROUND, DETAIL]))
+        run_all(self, breakage_runs([(path, v, {}) for path, v in LEVEL_IMAGE_CASES]))
 
     def test_well_formed_pictures_of_odd_sizes(self):
-        """Valid files a player could make with any paint program: one pixel, no alpha, too wide,
-        too short, one column of the greatest height."""
-        ground = "res/lvl/1/level1ground.tga"
-        runs = [(f"{f} as 1x1", {f: tga(1, 1, 32)}) for f in res_files("", (".tga",))]
+        """Valid files a player could make with any paint program: one pixel (for one file of each
+        consumer: a sprite through the texture loader, the font, a ground, the background, the
+        detail), no alpha, too wide, too short, one column of the greatest height."""
+        one_pixel = ["res/img/ship.tga", "res/img/font.tga", GROUND, BACKGROUND, DETAIL]
+        self.assertTrue(all(os.path.exists(os.path.join(harness.game_dir(), f)) for f in one_pixel))
+        runs = [(f"{f} as 1x1", {f: tga(1, 1, 32)}) for f in one_pixel]
         runs += [
-            ("ground without alpha", {ground: as_24_bit(original(ground))}),
-            ("shop ground without alpha", {"res/lvl/shopground.tga": as_24_bit(original("res/lvl/shopground.tga"))}),
-            ("ground 256 wide", {ground: tga(256, 640, 32)}),
-            ("ground 128 by 100", {ground: tga(128, 100, 32)}),
-            ("ground 1 by 65535", {ground: tga(1, 65535, 32)}),
-            ("background 1 by 65535", {"res/lvl/bg.tga": tga(1, 65535, 24)}),
+            ("ground without alpha", {GROUND: as_24_bit(original(GROUND))}),
+            ("shop ground without alpha", {SHOP_GROUND: as_24_bit(original(SHOP_GROUND))}),
+            ("ground 256 wide", {GROUND: tga(256, 640, 32)}),
+            ("ground 128 by 100", {GROUND: tga(128, 100, 32)}),
+            ("ground 1 by 65535", {GROUND: tga(1, 65535, 32)}),
+            ("background 1 by 65535", {BACKGROUND: tga(1, 65535, 24)}),
             ("font 24 bit", {"res/img/font.tga": as_24_bit(original("res/img/font.tga"))}),
-            ("detail 2048 by 2048", {"res/lvl/detail.tga": tga(2048, 2048, 24)}),
+            ("detail 2048 by 2048", {DETAIL: tga(2048, 2048, 24)}),
         ]
-        with ThreadPoolExecutor(max_workers=JOBS) as pool:
-            futures = [(name, pool.submit(run_files, files)) for name, files in runs]
-            for name, future in futures:
-                problems, log = future.result()
-                with self.subTest(case=name):
-                    self.assertEqual(problems, [], name + ":\n" + "\n".join(problems))
+        run_all(self, [(name, {"files": files}) for name, files in runs])
 
 
 if __name__ == "__main__":

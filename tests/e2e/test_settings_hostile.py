@@ -2,20 +2,22 @@
 without a value, 600-character lines, binary garbage, keys given twice, CR LF line ends, and a working
 directory where neither the settings nor the log can be written. The game either runs (menu, options
 and "Back", a game through the shop into level 1, exit code 0 on Escape) or, for a window it cannot
-make, ends through the creation failure box with exit code 1. It never crashes or hangs."""
+make, ends through the creation failure box with exit code 1. It never crashes or hangs.
+
+The runs are Scripts (see fault_runs.py); the boxes the game may show before its window are the
+desktop's, and are answered with real keys."""
 
 import os
 import random
 import re
-import time
 import traceback
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 import harness
-from harness import Game
-from stage_helpers import FontReader, press as stage_press
-from test_fault_data import JOBS, fly, press
+from fault_runs import JOBS, BoxAnswerer, Flight, make_game, run_all
+from harness import Script
+from stage_helpers import FontReader
 
 KEYS = ["iScreenWidth", "iScreenHeight", "iShaderQuality", "iDifficulty", "bFullscreen", "bShaders", "bBloom",
         "bMusic", "bVBOs", "bAutofire", "bShowFPS"]
@@ -85,121 +87,72 @@ def saved_values(text):
     return values
 
 
-def first_window(game, timeout=25):
-    """Waits for the game's window, its full-screen question or its failure box; returns the name."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        for wid, name, w, h in game.windows():
-            if name in ("Kaldrex", "GL", "ERROR") and w > 1 and h > 1:
-                return name, wid
-        if not game.running():
-            return None, None
-        time.sleep(0.1)
-    return None, None
-
-
-def reach_window(game):
-    """Starts the game and answers a full-screen question with Yes (go on in a window).
-    Returns the name of the window that stayed: "Kaldrex", "ERROR" or None."""
-    game.start(wait_window=False)
-    name, wid = first_window(game)
-    if name == "GL":
-        game.focus(wid)
-        press(game, "Return")
-        time.sleep(0.5)
-        name, wid = first_window(game)
-        if name == "GL":
-            return "GL"
-    if name == "Kaldrex":
-        game.window = wid
-        game.focus()
-        # Keys pressed while the renderer still sets up are lost: wait for the first stage.
-        if not os.path.isdir(game.path("Kaldrex.log")):
-            try:
-                game.wait_log(r"VBOs (not )?supported", 30)
-            except AssertionError:
-                return None
-        else:
-            time.sleep(3.0)
-        time.sleep(0.5)
-    elif name == "ERROR":
-        game.window = wid
-    return name
-
-
-def options_and_back(game):
+def options_and_back(script):
     """Main menu: Options, then Back (Up wraps to it), which saves; the menu is left at "Start game".
-    Each key is pressed until the screen shows its effect."""
+    Returns the frames that show each step, for check_options."""
+    frames = []
+    for key in ("Down", "Return", "Up", "Return"):
+        script.tap(key)
+        frames.append(script.frame - 2)
+    return frames
+
+
+# What the screen shows after each key of options_and_back: (x, y, text, highlighted, centred).
+OPTION_STEPS = [
+    (0, 240, "Options", True, True),
+    (110, 360, "Screen Resolution", True, False),
+    (0, 20, "Back", True, True),
+    (0, 280, "Start game", True, True),
+]
+
+
+def check_options(game, flight):
+    """The steps of options_and_back as the captured frames show them."""
     reader = FontReader(harness.game_dir())
-
-    def shows(x, y, text, highlighted=True, centred=True):
-        return lambda: reader.matches(game.screenshot("options"), x, y, text, highlighted, centred) > 0.6
-
-    deadline = time.time() + 20
-    while not shows(0, 280, "Start game")():
-        if time.time() > deadline or not game.running():
-            raise AssertionError("the main menu never showed")
-        time.sleep(0.2)
-    stage_press(game, "Down", shows(0, 240, "Options"), attempts=5)
-    stage_press(game, "Return", shows(110, 360, "Screen Resolution", True, False), attempts=5)
-    stage_press(game, "Up", shows(0, 20, "Back"), attempts=5)
-    stage_press(game, "Return", shows(0, 280, "Start game"), attempts=5)
+    problems = []
+    for frame, (x, y, text, highlighted, centred) in zip(flight.extra, OPTION_STEPS):
+        if frame not in game.frames:
+            return problems + [f"frame {frame} ({text!r}) never drawn"]
+        score = reader.matches(game.frames[frame], x, y, text, highlighted, centred)
+        if score <= 0.6:
+            problems.append(f"frame {frame} does not show {text!r} (match {score:.2f})")
+    return problems
 
 
-def run_settings_case(name, ini, saved):
-    game = Game(harness.game_dir(), ini=ini)
-    try:
-        window = reach_window(game)
-        if window != "Kaldrex":
-            return name, [f"no game window ({window}); exit {game.proc.poll()}; {game.stderr()[-500:]}"]
-        problems = []
-        if saved is not None:
-            os.remove(game.path("Kaldrex.ini"))   # "Back" must write it anew
-            options_and_back(game)
-            if not game.running():
-                return name, [f"ended on leaving the options with exit code {game.proc.returncode}"]
-            got = saved_values(game.read("Kaldrex.ini"))
-            if sorted(got) != sorted(KEYS):
-                problems.append(f"saved file has keys {sorted(got)}")
-            wrong = {k: got.get(k) for k, v in saved.items() if got.get(k) != v}
-            if wrong:
-                problems.append(f"saved {wrong}, expected {saved}")
-        problems += fly(game)
-        if problems:
-            problems.append("log tail: " + "\n".join(game.log().splitlines()[-15:]))
-        return name, problems
-    except Exception:
-        return name, ["harness: " + traceback.format_exc()]
-    finally:
-        game.close()
+def check_saved(saved):
+    """The settings file left behind: every key, written anew by "Back", with the values expected."""
+    def after(game):
+        got = saved_values(game.read("Kaldrex.ini"))
+        problems = [] if sorted(got) == sorted(KEYS) else [f"saved file has keys {sorted(got)}"]
+        wrong = {k: got.get(k) for k, v in saved.items() if got.get(k) != v}
+        return problems + ([f"saved {wrong}, expected {saved}"] if wrong else [])
+    return after
+
+
+def settings_run(ini, saved):
+    """The keyword arguments of run_flight for a settings file; with saved, a visit to the options."""
+    if "4000" in str(ini):
+        # Every frame of so large a window takes seconds to draw: the first of level 1 make the point.
+        return {"ini": ini, "boxes": True, "flight": Flight(level_seconds=0.2)}
+    if saved is None:
+        return {"ini": ini, "boxes": True}
+    return {"ini": ini, "boxes": True, "flight": Flight(before=options_and_back), "look": check_options,
+            "after": check_saved(saved)}
 
 
 def run_size_case(name, values):
-    game = Game(harness.game_dir(), ini=lines({"bMusic": 0, **values}))
+    """A window that cannot be made ends through the failure box (exit code 1, its text on standard
+    error); one that can is drawn, and Escape ends the game with 0."""
+    game = make_game(lines({"bMusic": 0, **values}), {}, None)
     try:
-        window = reach_window(game)
-        if window == "ERROR":
-            game.focus()
-            for _ in range(3):
-                press(game, "Return")
-                code = game.wait_exit(4)
-                if code is not None:
-                    break
-            return name, [] if code == 1 else [f"failure box ended with exit code {code}"]
-        if window == "Kaldrex":
-            time.sleep(1.0)
-            for _ in range(3):
-                press(game, "Escape")
-                code = game.wait_exit(4)
-                if code is not None:
-                    break
-            return name, [] if code == 0 else [f"window ended with exit code {code}"]
-        # A box that cannot be shown (seen now and then on a crowded display) says its text on
-        # standard error instead; that is still the failure path, not a crash.
-        if game.wait_exit(5) == 1 and re.search(r"^ERROR: .*Error\.$", game.stderr(), re.M):
+        with BoxAnswerer(game) as boxes:
+            code = game.play(Script().wait(10).tap("Escape").wait(4), capture=[5], timeout=120)
+        if code == 0 and 5 in game.frames:
             return name, []
-        return name, [f"neither window nor failure box ({window}); exit {game.proc.poll()}; "
-                      f"{game.stderr()[-500:]}"]
+        if code == 1 and re.search(r"^ERROR: .*\.$", game.stderr(), re.M) and not game.frames:
+            return name, []
+        return name, [f"exit code {code}, frames {sorted(game.frames)}, boxes {boxes.seen}; "
+                      f"standard error: {game.stderr()[-500:]}"]
     except Exception:
         return name, ["harness: " + traceback.format_exc()]
     finally:
@@ -207,45 +160,31 @@ def run_size_case(name, values):
 
 
 class HostileSettings(unittest.TestCase):
-    def report(self, futures):
-        for future in futures:
-            name, problems = future.result()
-            with self.subTest(case=name):
-                self.assertEqual(problems, [], name + ":\n" + "\n".join(problems))
-
     def test_odd_values_and_lines(self):
-        with ThreadPoolExecutor(max_workers=max(1, JOBS // 2)) as pool:
-            self.report([pool.submit(run_settings_case, *row) for row in RUNS])
+        run_all(self, [(name, settings_run(ini, saved)) for name, ini, saved in RUNS])
 
     def test_impossible_window_sizes(self):
-        with ThreadPoolExecutor(max_workers=max(1, JOBS // 2)) as pool:
-            self.report([pool.submit(run_size_case, *row) for row in SIZES])
+        with ThreadPoolExecutor(max_workers=JOBS) as pool:
+            futures = [pool.submit(run_size_case, *row) for row in SIZES]
+            for future in futures:
+                name, problems = future.result()
+                with self.subTest(case=name):
+                    self.assertEqual(problems, [], name + ":\n" + "\n".join(problems))
 
 
 class UnwritableFiles(unittest.TestCase):
     def test_settings_and_log_that_cannot_be_written(self):
         # Root ignores permission bits, but nobody can open a directory as a file.
-        with Game(harness.game_dir()) as game:
+        def setup(game):
             os.mkdir(game.path("Kaldrex.ini"))
             os.mkdir(game.path("Kaldrex.log"))
-            self.assertEqual(reach_window(game), "Kaldrex")
-            options_and_back(game)
-            self.assertTrue(game.running(), "leaving the options with nowhere to save")
-            self.assertTrue(os.path.isdir(game.path("Kaldrex.ini")))
-            # Into the shop and on (no log to watch here, so by time), then Escape.
-            press(game, "Return")
-            time.sleep(1.5)
-            press(game, "Up")
-            press(game, "Return")
-            time.sleep(2.0)
-            self.assertTrue(game.running(), "the game ended without its log")
-            code = None
-            for _ in range(3):
-                press(game, "Escape")
-                code = game.wait_exit(4)
-                if code is not None:
-                    break
-            self.assertEqual(code, 0)
+
+        def after(game):
+            return [] if os.path.isdir(game.path("Kaldrex.ini")) else ["the settings' directory is gone"]
+
+        run_all(self, [("settings and log directories", {"ini": None, "setup": setup, "after": after,
+                                                         "flight": Flight(before=options_and_back),
+                                                         "look": check_options})])
 
 
 if __name__ == "__main__":
