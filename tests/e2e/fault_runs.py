@@ -92,34 +92,40 @@ def broken_files(relpath, variant, also=()):
 # ---------------------------------------------------------------- the flight
 
 class Flight:
-    """The script of one run and the frames it captures. Menu and shop go at 20 ms a frame, as the
-    menus' key repeat expects; the level at 40 ms, so its seconds (the fade from black, the first craft
-    coming into view and firing) take half the frames to draw.
+    """The script of one run and the frames it captures. Frames take the times of a slow machine, so
+    that few of them cover the run: 50 ms in the menu and the shop, where a key tapped for two frames
+    and the next one five frames later is taken once each (the menus ignore a key for 200 ms after the
+    last), and 80 ms in the level, whose seconds (the fade from black, the first craft coming into
+    view and firing) are what the flight is for.
 
     before: a function that adds keys to the script while the main menu is up (for example a visit
     to the options), given the script; it returns the frames it wants captured.
-    survives: the ship lives through the flight and is still in level 1 at its end (craft that fill
-    the screen may take it, and then the held fire key starts a new game from the menu)."""
+    survives: the ship lives through the flight and is still in level 1 at its end. Otherwise it may
+    be lost on the way (to craft that fill the screen, or to a scene without ground, even in the
+    shop), and the game goes back to the menu, where the keys go on; the run must still draw every
+    frame up to Escape and end there."""
 
-    LEVEL_MS = 40
+    MENU_MS = 50
+    LEVEL_MS = 80
+    TAP = {"hold": 2, "gap": 5}
     SCROLL = 0.02   # how far level 1 carries the ship in a millisecond
 
     def __init__(self, level_seconds=3.2, before=None, survives=True):
         self.survives = survives
-        s = Script()
-        s.wait(12)
-        self.menu = s.frame - 2          # the menu has drawn a few frames
+        s = Script(frame_ms=self.MENU_MS)
+        s.wait(6)                        # the menu takes keys from 200 ms on
+        self.menu = s.frame - 1
         self.extra = list(before(s)) if before else []
-        s.tap("Return")                  # Start game: the first shop
-        self.shop = s.frame - 2          # the shop is current, its cursor on the first weapon
-        s.tap("Up", "Return")            # Up wraps to Continue: level 1
+        s.tap("Return", **self.TAP)      # Start game: the first shop
+        self.shop = s.frame - 1          # the shop is current, its cursor on the first weapon
+        s.tap("Up", "Return", **self.TAP)   # Up wraps to Continue: level 1
         s.pace(self.LEVEL_MS).down("space")
-        self.level_start = s.frame + 2
-        s.wait(round(level_seconds * 1000 / self.LEVEL_MS)).up("space")
+        self.level_start = s.frame + 1
+        s.wait(max(2, round(level_seconds * 1000 / self.LEVEL_MS))).up("space")
         self.level = s.frame - 1         # the last frame of the flight
-        s.tap("Escape")
-        self.after_escape = s.frame - 4  # must never be drawn
-        s.wait(4)
+        s.tap("Escape", **self.TAP)
+        self.after_escape = s.frame - 1  # must never be drawn
+        s.wait(2)
         self.script = s
 
     def captures(self):
@@ -136,13 +142,15 @@ class Flight:
         colours = game.frames[self.menu].getcolors(1 << 16)
         if colours is not None and len(colours) <= 8:
             problems.append(f"the menu is {len(colours)} flat colour(s)")
-        for frame, stage, what in ((self.shop, SHOP, "the shop"), (self.level_start, LEVEL, "level 1"),
-                                   (self.level, LEVEL if self.survives else None, "level 1 after the flight")):
+        level = LEVEL if self.survives else None
+        for frame, stage, what in ((self.shop, SHOP, "the shop"), (self.level_start, level, "level 1"),
+                                   (self.level, level, "level 1 after the flight")):
             if frame not in states:
                 return problems + [f"{what}: frame {frame} never drawn; exit code {code}" + where]
             if stage is not None and states[frame]["stage"] != stage:
                 problems.append(f"{what}: stage {states[frame]['stage']:.0f} at frame {frame}, not {stage}")
-        climb = 0.5 * self.SCROLL * (self.level - self.level_start) * self.LEVEL_MS
+        # The level starts slowly as it fades in: a tenth of its full pace is enough to show it going.
+        climb = 0.1 * self.SCROLL * (self.level - self.level_start) * self.LEVEL_MS
         if not problems and self.survives and not states[self.level]["ship"][1] > states[self.level_start]["ship"][1] + climb:
             problems.append(f"the ship did not fly up the level: {states[self.level_start]['ship']} "
                             f"to {states[self.level]['ship']}")

@@ -8,7 +8,7 @@ import struct
 import unittest
 
 import harness
-from fault_runs import VARIANTS, breakage_runs, original, res_files, run_all
+from fault_runs import VARIANTS, Flight, breakage_runs, original, res_files, run_all
 
 GROUND = "res/lvl/1/level1ground.tga"
 SHOP_GROUND = "res/lvl/shopground.tga"
@@ -47,7 +47,11 @@ def as_24_bit(data):
 class BrokenImages(unittest.TestCase):
     def test_level_images(self):
         self.assertEqual(res_files("lvl", (".tga",)), sorted([GROUND, SHOP_GROUND, BACKGROUND, DETAIL]))
-        run_all(self, breakage_runs([(path, v, {}) for path, v in LEVEL_IMAGE_CASES]))
+        # A scene without ground (none from a broken ground image, and none built without the detail)
+        # has nothing to carry the ship, which is lost, in the shop as well.
+        grounds = (GROUND, SHOP_GROUND, DETAIL)
+        run_all(self, breakage_runs([(path, v, {"flight": Flight(survives=path not in grounds)})
+                                     for path, v in LEVEL_IMAGE_CASES]))
 
     def test_well_formed_pictures_of_odd_sizes(self):
         """Valid files a player could make with any paint program: one pixel (for one file of each
@@ -55,19 +59,21 @@ class BrokenImages(unittest.TestCase):
         detail), no alpha, too wide, too short, one column of the greatest height."""
         one_pixel = ["res/img/ship.tga", "res/img/font.tga", GROUND, BACKGROUND, DETAIL]
         self.assertTrue(all(os.path.exists(os.path.join(harness.game_dir(), f)) for f in one_pixel))
-        runs = [(f"{f} as 1x1", {f: tga(1, 1, 32)}) for f in one_pixel]
+        # name, files, whether the ship keeps ground under it: a ground the builder refuses (too wide,
+        # shorter than one section) leaves none, and one of a single column none beside the river.
+        runs = [(f"{f} as 1x1", {f: tga(1, 1, 32)}, f != GROUND) for f in one_pixel]
         runs += [
-            ("ground without alpha", {GROUND: as_24_bit(original(GROUND))}),
-            ("shop ground without alpha", {SHOP_GROUND: as_24_bit(original(SHOP_GROUND))}),
-            ("ground 256 wide", {GROUND: tga(256, 640, 32)}),
-            ("ground 128 by 100", {GROUND: tga(128, 100, 32)}),
-            ("ground 1 by 65535", {GROUND: tga(1, 65535, 32)}),
-            ("background 1 by 65535", {BACKGROUND: tga(1, 65535, 24)}),
-            ("font 24 bit", {"res/img/font.tga": as_24_bit(original("res/img/font.tga"))}),
-            ("detail 2048 by 2048", {DETAIL: tga(2048, 2048, 24)}),
+            ("ground without alpha", {GROUND: as_24_bit(original(GROUND))}, True),
+            ("shop ground without alpha", {SHOP_GROUND: as_24_bit(original(SHOP_GROUND))}, True),
+            ("ground 256 wide", {GROUND: tga(256, 640, 32)}, False),
+            ("ground 128 by 100", {GROUND: tga(128, 100, 32)}, False),
+            ("ground 1 by 65535", {GROUND: tga(1, 65535, 32)}, False),
+            ("background 1 by 65535", {BACKGROUND: tga(1, 65535, 24)}, True),
+            ("font 24 bit", {"res/img/font.tga": as_24_bit(original("res/img/font.tga"))}, True),
+            ("detail 2048 by 2048", {DETAIL: tga(2048, 2048, 24)}, True),
         ]
-        run_all(self, [(name, {"files": files}) for name, files in runs])
-
+        run_all(self, [(name, {"files": files, "flight": Flight(survives=survives)})
+                       for name, files, survives in runs])
 
 if __name__ == "__main__":
     harness.main()

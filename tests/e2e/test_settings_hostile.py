@@ -92,8 +92,8 @@ def options_and_back(script):
     Returns the frames that show each step, for check_options."""
     frames = []
     for key in ("Down", "Return", "Up", "Return"):
-        script.tap(key)
-        frames.append(script.frame - 2)
+        script.tap(key, **Flight.TAP)
+        frames.append(script.frame - 1)
     return frames
 
 
@@ -133,7 +133,7 @@ def settings_run(ini, saved):
     """The keyword arguments of run_flight for a settings file; with saved, a visit to the options."""
     if "4000" in str(ini):
         # Every frame of so large a window takes seconds to draw: the first of level 1 make the point.
-        return {"ini": ini, "boxes": True, "flight": Flight(level_seconds=0.2)}
+        return {"ini": ini, "boxes": True, "flight": Flight(level_seconds=1.2)}
     if saved is None:
         return {"ini": ini, "boxes": True}
     return {"ini": ini, "boxes": True, "flight": Flight(before=options_and_back), "look": check_options,
