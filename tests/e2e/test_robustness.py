@@ -10,8 +10,16 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 import harness
+from fault_runs import JOBS
 from harness import Game, region_stats
-from test_fault_data import JOBS, press
+
+
+def press(game, key, hold=0.2):
+    """A key held long enough for a slow frame to see it: the game reads held keys once a frame."""
+    game.keydown(key)
+    time.sleep(hold)
+    game.keyup(key)
+    time.sleep(0.1)
 
 
 def fifo(path):
