@@ -29,7 +29,9 @@ VARIANTS = ("missing", "empty", "half", "random", "directory")
 DIRECTORY = object()
 
 MENU, SHOP, LEVEL = 0, 1, 2   # the stage counter of the world's state
-DEFAULT_SIZE = (800, 600)     # the window of a settings file that names none
+# The settings of a run: music on, so that the tunes are loaded, and a 640 by 480 window, whose frames
+# (the bloom's passes above all) cost two thirds of the default's; no broken file cares for the size.
+SETTINGS = "bMusic: 1\niScreenWidth: 640\niScreenHeight: 480\n"
 
 
 def processors():
@@ -181,7 +183,7 @@ def make_game(ini, files, env):
     return game
 
 
-def run_flight(name, ini="bMusic: 1\n", files=None, env=None, expect=(), look=None, flight=None,
+def run_flight(name, ini=SETTINGS, files=None, env=None, expect=(), look=None, flight=None,
                setup=None, after=None, boxes=False):
     """Flies one run. expect: patterns the log must hold; look(game, flight): problems of the frames
     themselves; setup(game): changes to the folder before the start; after(game): problems of what the
@@ -232,7 +234,7 @@ def run_all(test, runs):
                 test.assertEqual(problems, [], f"{name}:\n" + "\n".join(problems) + "\n--- log tail:\n" + tail)
 
 
-def breakage_runs(cases, ini="bMusic: 1\n"):
+def breakage_runs(cases, ini=SETTINGS):
     """(relpath, variant, extra keyword arguments) cases as runs of one broken file each."""
     runs = []
     for relpath, variant, extra in cases:

@@ -6,7 +6,7 @@ import re
 import unittest
 
 import harness
-from fault_runs import DEFAULT_SIZE, run_all
+from fault_runs import SETTINGS, run_all
 
 
 def ground_problems(image):
@@ -48,9 +48,9 @@ CASES = [
 
 
 def window_size(ini):
-    """The window a settings file asks for (the default where it names no size)."""
-    found = dict(re.findall(r"^(iScreenWidth|iScreenHeight): (\d+)$", ini, re.M))
-    return int(found.get("iScreenWidth", DEFAULT_SIZE[0])), int(found.get("iScreenHeight", DEFAULT_SIZE[1]))
+    """The window a settings file asks for (its last word on the size wins)."""
+    found = dict(re.findall(r"^(iScreenWidth|iScreenHeight): (\d+)$", SETTINGS + ini, re.M))
+    return int(found["iScreenWidth"]), int(found["iScreenHeight"])
 
 
 def look_at_level(ini):
@@ -69,7 +69,7 @@ class Degraded(unittest.TestCase):
         self.assertTrue(ground_problems(Image.new("RGB", (320, 240), (90, 140, 60))))
 
     def test_level_drawn_without_each_feature(self):
-        run_all(self, [(name, {"ini": "bMusic: 1\n" + ini, "env": env, "expect": expect,
+        run_all(self, [(name, {"ini": SETTINGS + ini, "env": env, "expect": expect,
                                "look": look_at_level(ini)}) for name, ini, env, expect in CASES])
 
 

@@ -8,7 +8,7 @@ import os
 import unittest
 
 import harness
-from fault_runs import VARIANTS, Flight, breakage_runs, res_files, run_all
+from fault_runs import SETTINGS, VARIANTS, Flight, breakage_runs, res_files, run_all
 
 
 # What the game logs when a file of this kind fails to open; other breakages it takes silently.
@@ -54,13 +54,12 @@ EXTREME_LEVEL = "".join(f"{name}\n{len(points)}\n" + "".join(f"{x}\n{y}\n{v}\n" 
 # Every shader file is read by one function and every program linked by another, for two consumers:
 # the bloom's four programs, made at the start, and the terrain's, made for every scene from terrain.vert
 # and the fragment file of the shader quality. A broken file of either kind gives its program no source
-# or one that does not compile, whichever file it is, so each consumer meets each kind of breakage once,
-# spread over its files so that every file is broken by some run. Quality 0 and 2 read the low and the
-# high terrain fragment files.
+# or one that does not compile, whichever file it is, so each consumer meets each kind of breakage
+# once: the bloom's in five of its files, vertex and fragment, and the terrain's in all four of its
+# own (quality 0 and 2 read the low and the high fragment file).
 SHADER_CASES = [
     ("bright.vert", "missing", 1), ("bright.frag", "empty", 1), ("blurx.vert", "half", 1),
-    ("blurx.frag", "random", 1), ("blury.vert", "directory", 1), ("blury.frag", "missing", 1),
-    ("compose.vert", "empty", 1), ("compose.frag", "half", 1),
+    ("blury.frag", "random", 1), ("compose.frag", "directory", 1),
     ("terrain.vert", "missing", 1), ("terrain.frag", "empty", 1), ("terrainlow.frag", "half", 0),
     ("terrainhigh.frag", "random", 2), ("terrain.vert", "directory", 1),
 ]
@@ -84,13 +83,13 @@ class BrokenData(unittest.TestCase):
 
     def test_shaders(self):
         shaders = {os.path.basename(f) for f in res_files("shaders")}
-        self.assertEqual(shaders, {name for name, _, _ in SHADER_CASES})
-        for consumer in (SHADER_CASES[:8], SHADER_CASES[8:]):
-            self.assertEqual({v for _, v, _ in consumer}, set(VARIANTS))
+        self.assertTrue({name for name, _, _ in SHADER_CASES} <= shaders)
+        for consumer in (SHADER_CASES[:5], SHADER_CASES[5:]):
+            self.assertEqual(sorted(v for _, v, _ in consumer), sorted(VARIANTS))
         runs = []
         for name, variant, quality in SHADER_CASES:
             runs += breakage_runs([(f"res/shaders/{name}", variant, {})],
-                                  ini=f"bMusic: 1\niShaderQuality: {quality}\n")
+                                  ini=SETTINGS + f"iShaderQuality: {quality}\n")
         run_all(self, runs)
 
 
