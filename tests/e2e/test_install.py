@@ -36,6 +36,9 @@ def tree(root):
     return found
 
 
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS")
+
+
 class Installed(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -132,6 +135,8 @@ class Installed(unittest.TestCase):
 
     def run_installed(self, display, cwd, env, args):
         uid, gid, become = self.player()
+        # A clean environment, but for how the suite's sanitizer builds are to report.
+        env = dict(env, **{k: v for k, v in os.environ.items() if k in SANITIZER_OPTIONS})
         command = become + ["env", "-i", *[f"{k}={v}" for k, v in env.items()],
                             f"DISPLAY={display}", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin",
                             self.executable, *args]
