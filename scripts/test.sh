@@ -37,8 +37,9 @@ for phase in $phases; do
     # driver keeps allocations of its own past exit, so the GL and end-to-end runs check all else.
     ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" run_ctest "$root/build-sanitize" -L unit ${CTEST_ARGS:-} || status=1
     ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" run_ctest "$root/build-sanitize" -L gl ${CTEST_ARGS:-} || status=1
-    # The instrumented game draws its frames more slowly: fewer of them at a time keep them fluent.
-    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" jobs=$(( jobs > 6 ? 6 : jobs )) \
+    # The instrumented game draws its frames more slowly: fewer of them at a time keep them fluent,
+    # and every end-to-end file plays the part of its tests that reaches the most code (the subset).
+    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" KALDREX_E2E_SUBSET=1 jobs=$(( jobs > 6 ? 6 : jobs )) \
       run_ctest "$root/build-sanitize" -L e2e ${CTEST_ARGS:-} || status=1
     unset UBSAN_OPTIONS LSAN_OPTIONS
     ;;

@@ -29,9 +29,13 @@ VARIANTS = ("missing", "empty", "half", "random", "directory")
 DIRECTORY = object()
 
 MENU, SHOP, LEVEL = 0, 1, 2   # the stage counter of the world's state
-# The settings of a run: music on, so that the tunes are loaded, and a 640 by 480 window, whose frames
-# (the bloom's passes above all) cost two thirds of the default's; no broken file cares for the size.
-SETTINGS = "bMusic: 1\niScreenWidth: 640\niScreenHeight: 480\n"
+# The settings of a run: music on, so that the tunes are loaded, and a window of the bloom's 400 by 300
+# corner, the smallest that still takes the bloom's every pass, whose frames cost a third of 640 by 480's;
+# no broken file cares for the size.
+SETTINGS = "bMusic: 1\niScreenWidth: 400\niScreenHeight: 300\n"
+# The settings of a run that breaks a file the bloom never reads (all but its shaders): without the
+# bloom, whose passes are more than half of such a frame's work.
+FILE_SETTINGS = SETTINGS + "bBloom: 0\n"
 
 
 def processors():
@@ -183,12 +187,12 @@ def make_game(ini, files, env):
     return game
 
 
-def run_flight(name, ini=SETTINGS, files=None, env=None, expect=(), look=None, flight=None,
-               setup=None, after=None, boxes=False):
+def run_flight(name, ini=FILE_SETTINGS, files=None, env=None, expect=(), look=None, flight=None,
+               setup=None, after=None, boxes=False, args=()):
     """Flies one run. expect: patterns the log must hold; look(game, flight): problems of the frames
     themselves; setup(game): changes to the folder before the start; after(game): problems of what the
-    run left behind; boxes: answer the boxes the game may show before its window. Returns (name,
-    problems, log)."""
+    run left behind; boxes: answer the boxes the game may show before its window; args: more of the
+    game's command line. Returns (name, problems, log)."""
     flight = flight or Flight()
     for attempt in range(2):
         game = make_game(ini, files or {}, env)
@@ -197,9 +201,9 @@ def run_flight(name, ini=SETTINGS, files=None, env=None, expect=(), look=None, f
                 setup(game)
             if boxes:
                 with BoxAnswerer(game):
-                    code = game.play(flight.script, capture=flight.captures())
+                    code = game.play(flight.script, capture=flight.captures(), extra=args)
             else:
-                code = game.play(flight.script, capture=flight.captures())
+                code = game.play(flight.script, capture=flight.captures(), extra=args)
             log = game.log()
             # A window or context the X server could not give at once (seen on a crowded machine) fails
             # before the game has read a file: that start alone is tried again.
@@ -225,6 +229,7 @@ def run_flight(name, ini=SETTINGS, files=None, env=None, expect=(), look=None, f
 def run_all(test, runs):
     """Runs (name, keyword arguments of run_flight) JOBS at a time, each on its own display, and
     reports every run that went wrong as a subtest failure."""
+    test.assertTrue(runs, "no runs to play")
     with ThreadPoolExecutor(max_workers=JOBS) as pool:
         futures = [pool.submit(run_flight, name, **kwargs) for name, kwargs in runs]
         for future in futures:
@@ -234,8 +239,16 @@ def run_all(test, runs):
                 test.assertEqual(problems, [], f"{name}:\n" + "\n".join(problems) + "\n--- log tail:\n" + tail)
 
 
-def breakage_runs(cases, ini=SETTINGS):
-    """(relpath, variant, extra keyword arguments) cases as runs of one broken file each."""
+# The kinds of breakage the sanitizer phase's subset plays: the ones whose bytes a reader goes through.
+# A missing, empty or directory file ends at its open or first read, the same way for every file.
+SUBSET_VARIANTS = ("half", "random")
+
+
+def breakage_runs(cases, ini=FILE_SETTINGS):
+    """(relpath, variant, extra keyword arguments) cases as runs of one broken file each; in the
+    sanitizer phase's subset, only those of SUBSET_VARIANTS."""
+    if harness.SUBSET:
+        cases = [c for c in cases if c[1] in SUBSET_VARIANTS]
     runs = []
     for relpath, variant, extra in cases:
         extra = dict(extra)

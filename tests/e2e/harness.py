@@ -26,6 +26,17 @@ from PIL import Image
 
 SCREEN = "1280x1024x24"
 
+# The sanitizer phase plays a part of the suite (KALDREX_E2E_SUBSET=1), for its instrumented game draws
+# every frame more slowly: every file still runs, and of each its tests and cases that reach the most of
+# the game's code; what a skipped test checks on top is the same code's behaviour, which the normal
+# phase checks.
+SUBSET = os.environ.get("KALDREX_E2E_SUBSET") == "1"
+
+
+def not_in_subset(why):
+    """Marks a test that the sanitizer phase's subset leaves out, saying what it adds to the others."""
+    return unittest.skipIf(SUBSET, "not in the sanitizer phase's subset: " + why)
+
 
 class Xvfb:
     """An X server of our own. Xvfb picks a free display itself (-displayfd) and tells us its number once

@@ -18,8 +18,9 @@ QUIET_LEVEL = "drone\n1\n0\n4000\n1\n"
 # A gunship waiting right on the ship's start: it rams the ship in the first frame.
 RAMMING_LEVEL = "gunship\n1\n0\n0\n1\n" + QUIET_LEVEL
 MENU_STAGE, SHOP_STAGE, LEVEL_STAGE = 0, 1, 2
-# The bloom's pass over the scene costs the most of a frame, and less in a small window.
-SMALL_WINDOW = dict(iScreenWidth=640, iScreenHeight=480)
+# The bloom's passes cost the most of a frame, and the window's pixels the rest: where a test reads the
+# panel and the text, a small window without the bloom shows them as well as any.
+SMALL_WINDOW = dict(iScreenWidth=640, iScreenHeight=480, bBloom=0)
 # The lost ship stays on screen for 3 s of 20 ms frames before the menu returns.
 DEATH_SHOW_FRAMES = 150
 
@@ -117,6 +118,7 @@ class Level(unittest.TestCase):
             self.assertFalse(self.fps_shown(game.frame(steps.marks["fps off"])), "Tab again hides it")
             assert_escape_ended(self, game, steps, code)
 
+    @harness.not_in_subset("the ship's steering and plasma shots, which every flight of the fault files draws too")
     def test_ship_steers_with_arrows_and_wasd_and_fires_with_space(self):
         moves = [("Left", -1, 0), ("d", 1, 0), ("Right", 1, 0), ("a", -1, 0),
                  ("Up", 0, -1), ("s", 0, 1), ("Down", 0, 1), ("w", 0, -1)]
@@ -203,14 +205,14 @@ class Level(unittest.TestCase):
             self.assertEqual(self.reader.read(shop, 530, 360), "7")
             assert_escape_ended(self, game, steps, code)
 
+    @harness.not_in_subset("a held key carried from the lost level into a new game, the same code as the lost ship's test")
     def test_fire_held_through_the_end_of_a_level_starts_a_new_game(self):
         steps = Steps().to_level()
         entered = steps.continued
         # Space goes down as the level starts and stays down through the loss, the menu and into the shop.
         steps.down("space").wait(DEATH_SHOW_FRAMES + 40).mark("shop").up("space").escape()
         around = list(range(entered + DEATH_SHOW_FRAMES, entered + DEATH_SHOW_FRAMES + REPEAT_FRAMES + 6))
-        # The bloom plays no role here, and without it every frame is drawn quicker.
-        with self.game(ini_text(bBloom=0), RAMMING_LEVEL) as game:
+        with self.game(ini_text(**SMALL_WINDOW), RAMMING_LEVEL) as game:
             code = steps.play(game, extra=around)
             stages = [game.states[f]["stage"] for f in around]
             self.assertIn(MENU_STAGE, stages, f"the menu came between the level and the shop: {stages}")

@@ -24,6 +24,7 @@ class Pause(unittest.TestCase):
     def paused_line(self, image):
         return self.reader.matches(image, 0, 420, "Paused", True, True)
 
+    @harness.not_in_subset('the pause keys over the same pause that losing the focus starts')
     def test_p_and_pause_hold_the_shop_and_the_level_until_pressed_again(self):
         for key in ("p", "Pause"):
             with self.subTest(key=key), Game(harness.game_dir(), ini=INI) as game:

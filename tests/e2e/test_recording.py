@@ -68,8 +68,10 @@ class Recording(unittest.TestCase):
                 break
         self.assertEqual(game.wait_exit(30), 0, game.stderr())
 
+    @harness.not_in_subset('the same frames three times over; recording and replay run here in the other tests')
     def test_a_recorded_level_replays_frame_for_frame(self):
-        with Game(harness.game_dir(), ini="bMusic: 0\niDifficulty: 2\n") as game:
+        # A 640 by 480 window: the bloom's passes and all, at two thirds of the default's cost a frame.
+        with Game(harness.game_dir(), ini="bMusic: 0\niDifficulty: 2\niScreenWidth: 640\niScreenHeight: 480\n") as game:
             self.record_a_level(game)
             recording = game.read("game.rec")
             live = capture_lines(game)

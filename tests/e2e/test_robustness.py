@@ -1,7 +1,8 @@
 """Files that are no game data under the names of game data: FIFOs without a writer (which block an
 ordinary open for ever), character devices (which never end) and a regular file far larger than any
 game data. With any of them as Kaldrex.ini or in res/, the game opens its window, draws its first
-frames and ends with exit code 0 on Escape."""
+frames and ends with exit code 0 on Escape. Each game plays a script of keys, so the same frames happen on
+a machine of any speed."""
 
 import os
 import time
@@ -11,15 +12,9 @@ from concurrent.futures import ThreadPoolExecutor
 
 import harness
 from fault_runs import JOBS
-from harness import Game, region_stats
+from harness import Game, Script, region_stats
 
-
-def press(game, key, hold=0.2):
-    """A key held long enough for a slow frame to see it: the game reads held keys once a frame."""
-    game.keydown(key)
-    time.sleep(hold)
-    game.keyup(key)
-    time.sleep(0.1)
+MENU_FRAMES = 10
 
 
 def fifo(path):
@@ -54,36 +49,23 @@ CASES = [
 ]
 
 
-def menu_drawn(game, timeout=20):
-    """The menu draws its logo and items over a dark backdrop: some of the window gets lit (on a
-    busy machine the first frames can take a while)."""
-    deadline = time.time() + timeout
-    while time.time() < deadline and game.running():
-        _, lit = region_stats(game.screenshot("first-frames"), (0, 0, 800, 600))
-        if lit > 0.001:
-            return True
-        time.sleep(0.3)
-    return False
-
-
 def run_case(name, relpath, plant):
+    """Plants the file and plays a few frames of the menu, then Escape."""
     game = Game(harness.game_dir(), copy_res=relpath.startswith("res/"))
     try:
         target = game.path(relpath)
         if os.path.lexists(target):
             os.remove(target)
         plant(target)
-        game.start(timeout=30)
-        problems = [] if menu_drawn(game) else ["the window stayed dark"]
-        code = None
-        for _ in range(3):
-            press(game, "Escape")
-            code = game.wait_exit(4)
-            if code is not None:
-                break
+        code = game.play(Script().wait(MENU_FRAMES).tap("Escape").wait(4), capture=[MENU_FRAMES - 1], timeout=60)
+        problems = []
+        frame = game.frames.get(MENU_FRAMES - 1)
+        # The menu draws its logo and items over a dark backdrop: some of the window is lit.
+        if frame is None or region_stats(frame, (0, 0) + frame.size)[1] <= 0.001:
+            problems.append("the menu was not drawn")
         if code != 0:
             problems.append(f"Escape ended the game with {code}")
-        return name, problems
+        return name, problems + ([game.stderr()[-500:]] if problems else [])
     except Exception:
         return name, ["harness: " + traceback.format_exc()]
     finally:
@@ -93,7 +75,7 @@ def run_case(name, relpath, plant):
 class HostileFiles(unittest.TestCase):
     def test_the_game_starts_whatever_stands_under_a_files_name(self):
         started = time.time()
-        with ThreadPoolExecutor(max_workers=max(1, JOBS // 2)) as pool:
+        with ThreadPoolExecutor(max_workers=JOBS) as pool:
             futures = [pool.submit(run_case, *case) for case in CASES]
             for future in futures:
                 name, problems = future.result()

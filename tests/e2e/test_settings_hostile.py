@@ -58,10 +58,16 @@ RUNS = [
      {"iDifficulty": 2, "bBloom": 1}),
     # Windows far smaller than the bloom's 400 by 300 corner, and far larger than the screen.
     ("a window of 17 by 9", "iScreenWidth: 17\niScreenHeight: 9\n", None),
-    ("a window of 4000 by 3000", "iScreenWidth: 4000\niScreenHeight: 3000\n", None),
+    ("a window of 2560 by 2048", "iScreenWidth: 2560\niScreenHeight: 2048\n", None),
     ("CR LF line ends", "iScreenWidth: 640\r\niScreenHeight: 480\r\niDifficulty: 2\r\nbMusic: 0\r\n",
      {"iScreenWidth": 640, "iScreenHeight": 480, "iDifficulty": 2, "bMusic": 0}),
 ]
+
+# The files of the sanitizer phase's subset: numbers at the ends of the int range and past them, lines
+# longer than the reader's buffer, and bytes that are no text; the others are read the same way.
+SUBSET_RUNS = ("every key -1 but the size", "every key at the top but the size", "values past the int range",
+               "a 600-character line, then a key in its second piece", "binary garbage, then a key",
+               "a window of 17 by 9")
 
 # Window sizes no window can have, or that the display cannot offer: a window or the failure box.
 SIZES = [
@@ -130,14 +136,18 @@ def check_saved(saved):
 
 
 def settings_run(ini, saved):
-    """The keyword arguments of run_flight for a settings file; with saved, a visit to the options."""
-    if "4000" in str(ini):
-        # Every frame of so large a window takes seconds to draw: the first of level 1 make the point.
-        return {"ini": ini, "boxes": True, "flight": Flight(level_seconds=1.2)}
+    """The keyword arguments of run_flight for a settings file; with saved, a visit to the options.
+    A file that names no window size is played in the bloom's 400 by 300 corner (--size), a quarter of
+    the default window's pixels to draw: the file is read as it stands, and a size on the command line
+    only takes the place of the default for this run."""
+    if "2560" in str(ini):
+        # Every frame of so large a window takes a second to draw: the first of level 1 make the point.
+        return {"ini": ini, "boxes": True, "flight": Flight(level_seconds=0.4)}
+    sized = re.search(rb"iScreen(Width|Height)", ini if isinstance(ini, bytes) else ini.encode())
+    run = {"ini": ini, "boxes": True, "args": () if sized else ("--size", "400x300")}
     if saved is None:
-        return {"ini": ini, "boxes": True}
-    return {"ini": ini, "boxes": True, "flight": Flight(before=options_and_back), "look": check_options,
-            "after": check_saved(saved)}
+        return run
+    return {**run, "flight": Flight(before=options_and_back), "look": check_options, "after": check_saved(saved)}
 
 
 def run_size_case(name, values):
@@ -161,7 +171,8 @@ def run_size_case(name, values):
 
 class HostileSettings(unittest.TestCase):
     def test_odd_values_and_lines(self):
-        run_all(self, [(name, settings_run(ini, saved)) for name, ini, saved in RUNS])
+        run_all(self, [(name, settings_run(ini, saved)) for name, ini, saved in RUNS
+                       if not harness.SUBSET or name in SUBSET_RUNS])
 
     def test_impossible_window_sizes(self):
         with ThreadPoolExecutor(max_workers=JOBS) as pool:

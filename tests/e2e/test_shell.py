@@ -47,7 +47,8 @@ class TabToggle(unittest.TestCase):
     the flip reaches the settings file only when the options screen is left with "Back"."""
 
     def saved_show_fps(self, hold_seconds):
-        with Game(harness.game_dir(), ini=settings(bMusic=0, bShowFPS=0)) as game:
+        # A 640 by 480 window draws its menu frames quicker than the default's, well within a press.
+        with Game(harness.game_dir(), ini=settings(bMusic=0, bShowFPS=0, iScreenWidth=640, iScreenHeight=480)) as game:
             game.start()
             # A slow automatic repeat: the first after 600 ms, then one a second, so that even slow frames
             # see every key-down message in a pass of its own.
@@ -67,6 +68,7 @@ class TabToggle(unittest.TestCase):
             self.assertEqual(quit_with_escape(game, self), 0)
             return game.read("Kaldrex.ini")
 
+    @harness.not_in_subset('seconds of real key repeat over the key routing that every scripted test goes through')
     def test_each_key_down_toggles_once(self):
         # Held for 0.2 s: the press alone; 1.1 s: one repeat; 2.1 s: two repeats.
         for hold, expected in [(0.2, 1), (1.1, 0), (2.1, 1)]:
@@ -156,6 +158,7 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(quit_with_escape(game, self), 0)
             self.assertEqual(game.read("Kaldrex.ini"), settings(bMusic=0))
 
+    @harness.not_in_subset("the options' save with a size from the command line, which the menu and settings tests save too")
     def test_back_from_the_options_saves_the_run_s_window(self):
         with Game(harness.game_dir(), ini=settings(iScreenWidth=800, iScreenHeight=600, bMusic=0)) as game:
             game.start(args=["--size", "1024x768"])

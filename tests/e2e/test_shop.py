@@ -46,6 +46,7 @@ class Shop(unittest.TestCase):
         self.assert_list(shot, selected)
         self.assertEqual(self.numbers(shot, selected), numbers, name)
 
+    @harness.not_in_subset("the shop's key repeat; the shop's buying and its way into the level run in the other test")
     def test_buy_and_sell_one_level_then_held_keys_repeat(self):
         # A held key acts at once, then on the first frame past each 200 ms: at 0, 220, 440, 660 and 880 ms
         # of a second of 20 ms frames, so five levels in a second and three in half of one.
