@@ -11,7 +11,7 @@ import unittest
 from concurrent.futures import ThreadPoolExecutor
 
 import harness
-from fault_runs import JOBS
+from fault_runs import JOBS, RENDER_ENV
 from harness import Game, Script, region_stats
 
 MENU_FRAMES = 10
@@ -51,7 +51,7 @@ CASES = [
 
 def run_case(name, relpath, plant):
     """Plants the file and plays a few frames of the menu, then Escape."""
-    game = Game(harness.game_dir(), copy_res=relpath.startswith("res/"))
+    game = Game(harness.game_dir(), copy_res=relpath.startswith("res/"), env=RENDER_ENV)
     try:
         target = game.path(relpath)
         if os.path.lexists(target):
