@@ -124,3 +124,10 @@ bool StartInPlayerDir(CommandLine* options, std::string* error)
     iWindowHeight = settings.iScreenHeight;
     return true;
 }
+
+std::string MissingDataMessage(const std::string& folder)
+{
+    if (IsDirectory(folder + "/res")) return "";
+    return "Kaldrex cannot find its data: there is no res folder in " + folder +
+           ".\n\nStart the game from the folder that holds it and its res folder, or install it.";
+}

@@ -24,3 +24,7 @@ bool EnterPlayerDir(const std::string& dataDir, const std::string& playerDir, st
 // the folder the game was started from), enters the player's folder and reads the settings there.
 // True, and nothing done, for a game run from its build; false, with a reason, on failure.
 bool StartInPlayerDir(CommandLine* options, std::string* error);
+
+// Everything the game reads lies in res/ of the folder it plays in. "" when `folder` has one (a
+// folder or a link to one), else what to tell the player, naming the folder that was looked in.
+std::string MissingDataMessage(const std::string& folder);

@@ -1,4 +1,7 @@
 // The game's entry point; everything else lives in the kaldrex_core library.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -6,6 +9,7 @@
 #include "app/InstalledGame.h"
 #include "app/Kaldrex.h"
 #include "app/RecordedGame.h"
+#include "platform/Window.h"
 
 int main(int argc, char** argv)
 {
@@ -16,6 +20,13 @@ int main(int argc, char** argv)
     std::string error;
     if (!StartInPlayerDir(&options, &error)) {
         std::fprintf(stderr, "kaldrex: %s\n", error.c_str());
+        return 1;
+    }
+    // Without its data the game would open a window with nothing to show in it.
+    char folder[PATH_MAX];
+    const std::string missing = MissingDataMessage(getcwd(folder, sizeof folder) ? folder : ".");
+    if (!missing.empty()) {
+        platform::MessageBox(nullptr, missing.c_str(), "ERROR", platform::BOX_OK | platform::BOX_ICONSTOP);
         return 1;
     }
     if (!StartRun(options, &error)) {

@@ -226,6 +226,33 @@ class BrokenStarts(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn("ERROR: Window Creation Error.", result.stderr)
 
+    def test_started_from_a_folder_without_res_it_says_where_it_looked_and_exits_with_1(self):
+        with Game(harness.game_dir()) as game:
+            elsewhere = game.path("elsewhere")
+            os.makedirs(elsewhere)
+            executable = os.path.join(os.path.abspath(harness.game_dir()), "kaldrex")
+            expected = f"ERROR: Kaldrex cannot find its data: there is no res folder in {elsewhere}."
+
+            # On a display: a box that names the folder and waits for its OK; no game window opens.
+            game.stderr_file = open(game.stderr_path, "w")
+            game.proc = subprocess.Popen([executable], cwd=elsewhere, env=game.env, stdin=subprocess.DEVNULL,
+                                         stdout=game.stderr_file, stderr=game.stderr_file, start_new_session=True)
+            box = game.wait_window("ERROR", 20)
+            self.assertNotIn("Kaldrex", [name for _, name, _, _ in game.windows()])
+            self.assertIsNone(game.proc.poll(), "the box waits for the player")
+            game.focus(box)
+            game.key("Return")
+            self.assertEqual(game.wait_exit(10), 1)
+            self.assertIn(expected, game.stderr())
+
+            # Without a display the same words go to standard error.
+            env = {k: v for k, v in game.env.items() if k != "DISPLAY"}
+            result = subprocess.run([executable], cwd=elsewhere, env=env, capture_output=True, text=True,
+                                    timeout=30)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn(expected, result.stderr)
+            self.assertEqual(os.listdir(elsewhere), [], "nothing is written in a folder the game does not play in")
+
 
 if __name__ == "__main__":
     harness.main()

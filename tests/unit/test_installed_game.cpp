@@ -123,4 +123,36 @@ TEST_F(Installed, AFolderThatCannotBeMadeIsAReason)
     }
 }
 
+TEST_F(Installed, AFolderWithoutResIsNamedInTheMessage)
+{
+    // What may stand in a folder's res: only a folder, or a link that leads to one, holds data.
+    MakeDir("data");
+    const struct {
+        const char* name;
+        void (*make)(const std::string& folder, const std::string& data);
+        bool found;
+    } cases[] = {
+        {"no-res", [](const std::string&, const std::string&) {}, false},
+        {"res-folder", [](const std::string& f, const std::string&) { mkdir((f + "/res").c_str(), 0700); }, true},
+        {"res-link", [](const std::string& f, const std::string& d) { (void)!symlink(d.c_str(), (f + "/res").c_str()); },
+         true},
+        {"res-file", [](const std::string& f, const std::string&) { std::ofstream(f + "/res") << "x\n"; }, false},
+        {"res-dangling",
+         [](const std::string& f, const std::string&) { (void)!symlink("/nonexistent/res", (f + "/res").c_str()); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDir(c.name);
+        const std::string folder = root + "/" + c.name;
+        c.make(folder, root + "/data");
+        const std::string message = MissingDataMessage(folder);
+        if (c.found) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find("no res folder in " + folder + "."), std::string::npos) << message;
+        }
+    }
+}
+
 }  // namespace
