@@ -29,6 +29,11 @@ GunType::GunType(const char* name_, const char* imagePath, int param1_, float pa
     else gunKind = KIND_NONE;
 }
 
+unsigned int GunType::ShotTexture(unsigned int plasmaFallback) const
+{
+    return texture ? texture : plasmaFallback;
+}
+
 void GunType::Shoot(Point position, Point direction, float shooterSize, float elapsedMs)
 {
     SceneManager& world = SceneManager::Instance();
@@ -37,7 +42,7 @@ void GunType::Shoot(Point position, Point direction, float shooterSize, float el
         singleTimer += elapsedMs;
         if (singleTimer > 300) {
             singleTimer = 0.0f;
-            world.AddEnemyShot(new PlasmaBullet(position, direction, plasmaTexture, 1));
+            world.AddEnemyShot(new PlasmaBullet(position, direction, ShotTexture(plasmaTexture), 1));
         }
     }
 
@@ -49,7 +54,7 @@ void GunType::Shoot(Point position, Point direction, float shooterSize, float el
             for (int i = 0; float(i) < shooterSize && i < kMaxShotsPerVolley; ++i) {
                 position.x += SignedUnit(Random()) * shooterSize / 2.5;
                 position.y += SignedUnit(Random()) * shooterSize / 2.5;
-                world.AddEnemyShot(new PlasmaBullet(position, direction, plasma2Texture, 2));
+                world.AddEnemyShot(new PlasmaBullet(position, direction, ShotTexture(plasma2Texture), 2));
             }
         }
     }
@@ -61,7 +66,7 @@ void GunType::Shoot(Point position, Point direction, float shooterSize, float el
             for (int i = 0; i < ringCount && i < kMaxShotsPerVolley; ++i) {
                 const double a = (kTwoPi / ringCount) * i;
                 world.AddEnemyShot(
-                    new PlasmaBullet(position, Point(float(std::sin(a)), float(std::cos(a)), 0.0f), plasma2Texture, 2));
+                    new PlasmaBullet(position, Point(float(std::sin(a)), float(std::cos(a)), 0.0f), ShotTexture(plasma2Texture), 2));
             }
         }
     }

@@ -10,6 +10,10 @@ public:
     // Fires the pattern of this gun kind from position at direction, as the timers allow.
     void Shoot(Point position, Point direction, float shooterSize, float elapsedMs);
 
+    // Enemy fire shows the gun type's own image, so that it can't be mistaken for the ship's plasma;
+    // a gun type whose image is missing fires the plasma images rather than blank squares.
+    unsigned int ShotTexture(unsigned int plasmaFallback) const;
+
     enum { KIND_NONE = -1, KIND_SINGLE = 0, KIND_BURST = 1, KIND_RING = 2 };
 
     unsigned int texture = 0;

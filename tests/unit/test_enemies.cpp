@@ -210,6 +210,31 @@ TEST_F(Enemies, BurstIsARandomWalkDrawingXThenY)
     }
 }
 
+TEST_F(Enemies, ShotsShowTheGunTypesImageElseThePlasmaImages)
+{
+    // Texture names are set by hand: no images are loaded without a context.
+    GunType* const kinds[] = {single, burst, ring};
+    const struct {
+        int kind;
+        unsigned int own;
+        unsigned int expected;
+    } cases[] = {
+        {0, 31, 31}, {1, 32, 32}, {2, 33, 33},   // each gun type its own image
+        {0, 0, 7},   {1, 0, 8},   {2, 0, 8},    // none loaded: single shots plasma, the rest plasma2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " own " << c.own);
+        GunType* gun = kinds[c.kind];
+        gun->texture = c.own;
+        gun->plasmaTexture = 7;
+        gun->plasma2Texture = 8;
+        World().enemyShots.clear();
+        gun->Shoot(Point(0, 0, 0), Point(0, 1, 0), 2.5f, 800);
+        ASSERT_GT(Shots(), 0u);
+        for (size_t i = 0; i < Shots(); ++i) EXPECT_EQ(Shot(i).texture, c.expected) << "shot " << i;
+    }
+}
+
 TEST_F(Enemies, RingOfFourEvery750ms)
 {
     ring->Shoot(Point(1, 2, 0), Point(1, 0, 0), 4, 750);
