@@ -117,6 +117,8 @@ struct Slot {
 };
 const Slot kHullSlot{105, 163, 222, 186};
 const Slot kShieldSlot{105, 198, 222, 221};
+// How much of what lies under the panel's face its glass hides.
+const float kFaceAlpha = 0.30f;
 
 float SlotDistance(Vec2 p, const Slot& s, float grow)
 {
@@ -147,13 +149,15 @@ Canvas GuiPanel(const FontFace& face)
         s.c = frame;
         s.a = Coverage(dOuter, 0.25f);
         if (dInner < 0.5f) {
-            // Panel face: dark glass with a faint grid and a sheen along the top.
+            // Panel face: a light tint of dark glass with a faint grid and a sheen along the top. The
+            // ship may fly under the panel, so the face only tints it; the frame, the slots and the
+            // labels are what stay solid.
             float gridLine = (std::fmod(x, 8.0f) < 0.5f || std::fmod(y, 8.0f) < 0.5f) ? 1.0f : 0.0f;
             float sheen = std::exp(-(y - 140.0f) / 18.0f) * 0.35f;
-            Rgb face = panelColour + Hex(0x14303a) * (gridLine * 0.35f) + Hex(0x2a4856) * sheen;
+            Rgb face = panelColour + Hex(0x14303a) * (gridLine * 0.6f) + Hex(0x2a4856) * sheen;
             float k = Coverage(dInner, 0.25f);
             s.c = MixRgb(s.c, face, k);
-            s.a = Mix(s.a, 0.86f, k);
+            s.a = Mix(s.a, kFaceAlpha + gridLine * 0.10f + sheen * 0.3f, k);
             // Teal accent just inside the top and chamfer edges.
             float accent = Coverage(std::fabs(dInner + 2.5f) - 0.6f, 0.25f) * (y < 200 ? 1.0f : 0.0f);
             s.c = MixRgb(s.c, teal, accent * 0.9f);
