@@ -2,7 +2,9 @@
 // sizes with alpha, the status panel's bar slots where the bars go, a detail grain around middle grey.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "render/TgaFile.h"
@@ -25,7 +27,8 @@ TEST(Art, EverySpriteIsAPowerOfTwoPictureWithAlpha)
     const char* sprites[] = {
         "res/img/font.tga", "res/img/ship.tga", "res/img/shipmenu.tga", "res/img/logo.tga", "res/img/fire.tga",
         "res/img/smoke.tga", "res/img/homingsmoke.tga", "res/img/explosion.tga", "res/img/bullets/plasma.tga",
-        "res/img/bullets/plasma2.tga", "res/img/bullets/rocket.tga", "res/img/bullets/homing.tga",
+        "res/img/bullets/plasma2.tga", "res/img/bullets/enemyshot.tga", "res/img/bullets/enemyburst.tga",
+        "res/img/bullets/enemynova.tga", "res/img/bullets/rocket.tga", "res/img/bullets/homing.tga",
         "res/img/enemies/boss1.tga", "res/img/enemies/drone.tga", "res/img/enemies/scout.tga",
         "res/img/enemies/fighter.tga", "res/img/enemies/bomber.tga", "res/img/enemies/gunship.tga",
         "res/img/gui/gui.tga", "res/img/gui/hp.tga", "res/img/gui/shield.tga", "res/lvl/bg.tga",
@@ -45,7 +48,9 @@ TEST(Art, SpritesFadeToNothingAtTheirEdges)
 {
     // Particles and flashes are drawn as squares; a hard edge would show as a box around them.
     for (const char* path : {"res/img/smoke.tga", "res/img/homingsmoke.tga", "res/img/explosion.tga",
-                             "res/img/fire.tga", "res/img/bullets/plasma.tga", "res/img/bullets/plasma2.tga"}) {
+                             "res/img/fire.tga", "res/img/bullets/plasma.tga", "res/img/bullets/plasma2.tga",
+                             "res/img/bullets/enemyshot.tga", "res/img/bullets/enemyburst.tga",
+                             "res/img/bullets/enemynova.tga"}) {
         SCOPED_TRACE(path);
         TgaImage image;
         ASSERT_TRUE(ReadTgaFile(path, image));
@@ -58,6 +63,56 @@ TEST(Art, SpritesFadeToNothingAtTheirEdges)
         }
         EXPECT_LE(edgeAlpha, 8);
     }
+}
+
+TEST(Art, EnemyFireIsWarmWithADarkRim)
+{
+    // Shots a few pixels wide must read on bright sand as on dark water: a warm ball, held in a rim
+    // darker than any ground, unlike the ship's cold plasma.
+    for (const char* path :
+         {"res/img/bullets/enemyshot.tga", "res/img/bullets/enemyburst.tga", "res/img/bullets/enemynova.tga"}) {
+        SCOPED_TRACE(path);
+        TgaImage image;
+        ASSERT_TRUE(ReadTgaFile(path, image));
+        const int c = image.width / 2;
+        // Ball: opaque and warm from the centre out to a quarter of its radius.
+        for (int dx = 0; dx <= image.width / 8; ++dx) {
+            const unsigned char* p = At(image, c + dx, c);
+            EXPECT_EQ(p[3], 255) << dx;
+            EXPECT_GT(p[0], 220) << dx;
+            EXPECT_GT(int(p[0]) - int(p[2]), 60) << dx;   // red well above blue
+        }
+        // Rim: on all four sides, at seven tenths of the radius, nearly solid and dark.
+        const int r = image.width * 7 / 20;
+        const int sides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : sides) {
+            const unsigned char* p = At(image, c + d[0] * r - (d[0] < 0), c + d[1] * r - (d[1] < 0));
+            EXPECT_GT(p[3], 200) << d[0] << "," << d[1];
+            EXPECT_LT(std::max({p[0], p[1], p[2]}), 70) << d[0] << "," << d[1];
+        }
+    }
+}
+
+TEST(Art, EnemyGunsFireImagesOfTheirOwn)
+{
+    // Every image the gun type file names is there, and none is one the ship's plasma gun fires.
+    FILE* f = std::fopen("res/GunTypes.kdx", "r");
+    ASSERT_NE(f, nullptr);
+    char line[256];
+    int images = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        std::string path(line);
+        path.erase(path.find_last_not_of(" \r\n") + 1);
+        if (path.rfind("res/img/", 0) != 0) continue;
+        SCOPED_TRACE(path);
+        ++images;
+        TgaImage image;
+        EXPECT_TRUE(ReadTgaFile(path.c_str(), image));
+        EXPECT_NE(path, "res/img/bullets/plasma.tga");
+        EXPECT_NE(path, "res/img/bullets/plasma2.tga");
+    }
+    std::fclose(f);
+    EXPECT_GE(images, 3);
 }
 
 TEST(Art, StatusPanelSlotsLieWhereTheBarsAreDrawn)
@@ -84,6 +139,28 @@ TEST(Art, StatusPanelSlotsLieWhereTheBarsAreDrawn)
     }
     // The top-left of the panel stays clear of the play field.
     EXPECT_EQ(0, At(panel, 10, 10)[3]);
+}
+
+TEST(Art, StatusPanelFaceShowsWhatFliesUnderIt)
+{
+    // The ship can fly under the panel: its face is tinted glass, while the frame around it is solid.
+    TgaImage panel;
+    ASSERT_TRUE(ReadTgaFile("res/img/gui/gui.tga", panel));
+    struct Box { int x0, y0, x1, y1; const char* name; } faces[] = {
+        {30, 230, 95, 255, "below the labels"},
+        {110, 231, 220, 255, "below the shield bar"},
+        {228, 160, 255, 240, "right of the bars"},
+    };
+    for (const Box& b : faces) {
+        SCOPED_TRACE(b.name);
+        double alpha = 0;
+        int n = 0;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x, ++n) alpha += At(panel, x, y)[3];
+        EXPECT_LT(alpha / n, 0.45 * 255);
+        EXPECT_GT(alpha / n, 0.1 * 255) << "still a visible panel";
+    }
+    for (int x = 100; x < 250; ++x) EXPECT_GT(At(panel, x, 135)[3], 200) << "frame at " << x;
 }
 
 TEST(Art, DetailGrainAveragesMiddleGrey)

@@ -23,6 +23,8 @@ Canvas Fire(int size);
 Canvas Smoke(int size, uint32_t seed, float wisp);
 Canvas Explosion(int size);
 Canvas Plasma(int size, Rgb core, Rgb glow, float ring);
+// Warm fire of enemy guns with a dark rim; ring adds a bright band inside the ball.
+Canvas EnemyShot(int size, Rgb core, Rgb body, Rgb rim, float ring);
 Canvas Rocket(int size);
 Canvas Homing(int size);
 

@@ -92,6 +92,28 @@ Canvas Plasma(int size, Rgb core, Rgb glow, float ring)
     });
 }
 
+Canvas EnemyShot(int size, Rgb core, Rgb body, Rgb rim, float ring)
+{
+    // Enemy fire must read at a few pixels on any ground, bright sand and snow included: a hot core
+    // in a solid warm ball, held in a dark rim that no ground colour swallows. It fills more of its
+    // square than the ship's plasma does, so the shot looks as big as the hit test that it is.
+    return RenderSupersampled(size, size, 3, [&](float x, float y) {
+        Vec2 p = Centred(x, y, size);
+        float r = Length(p);
+        float ball = 1.0f - SmoothStep(0.54f, 0.62f, r);
+        float shell = 1.0f - SmoothStep(0.80f, 0.96f, r);
+        float hot = std::exp(-r * r * 9.0f);
+        float band = ring * std::exp(-std::pow((r - 0.42f) / 0.07f, 2.0f));
+        Rgb c = MixRgb(body, core, Clamp01(hot * 1.3f + band));
+        // The ball darkens a little toward its edge, so it looks round rather than flat.
+        c = c * (1.0f - 0.25f * SmoothStep(0.25f, 0.60f, r));
+        Sample s;
+        s.c = MixRgb(rim, c, ball);
+        s.a = std::max(ball, shell * 0.92f);
+        return s;
+    });
+}
+
 Canvas Rocket(int size)
 {
     // Stubby so it still reads as a rocket when it is only a few pixels wide on screen.
@@ -120,7 +142,8 @@ Canvas Homing(int size)
     p.Groove(Capsule({-0.13f, -0.05f}, {0.13f, -0.05f}, 0.0f), 0.025f);
     // Seeker head: the glowing tip.
     p.Light(Ellipse({0, 0.62f}, {0.12f, 0.16f}), Hex(0xe8fffc), Hex(0x30e8e0), 0.32f, 1.5f);
-    p.Light(Ellipse({0, -0.78f}, {0.09f, 0.09f}), Hex(0xfff4c0), Hex(0xff7a1a), 0.18f, 1.0f);
+    // A cold engine glow like the seeker's: warm points of light on screen are the enemy's fire.
+    p.Light(Ellipse({0, -0.78f}, {0.09f, 0.09f}), Hex(0xf0fffc), Hex(0x38c8e8), 0.18f, 1.0f);
     return p.Render(1.0f);
 }
 

@@ -51,6 +51,9 @@ std::vector<Picture> Pictures()
         {"img/explosion.tga", [] { return Explosion(256); }},
         {"img/bullets/plasma.tga", [] { return Plasma(32, Hex(0xffffff), Hex(0x30c8ff), 0.0f); }},
         {"img/bullets/plasma2.tga", [] { return Plasma(32, Hex(0xffffff), Hex(0xd040ff), 1.0f); }},
+        {"img/bullets/enemyshot.tga", [] { return EnemyShot(32, Hex(0xfff2b8), Hex(0xff8a14), Hex(0x1c0802), 0.0f); }},
+        {"img/bullets/enemyburst.tga", [] { return EnemyShot(32, Hex(0xffe2a0), Hex(0xf4321a), Hex(0x1a0204), 0.0f); }},
+        {"img/bullets/enemynova.tga", [] { return EnemyShot(32, Hex(0xffe2a0), Hex(0xf4321a), Hex(0x1a0204), 0.8f); }},
         {"img/bullets/rocket.tga", [] { return Rocket(64); }},
         {"img/bullets/homing.tga", [] { return Homing(64); }},
 
