@@ -183,14 +183,16 @@ const Crater kCraters[] = {
     {88, 3810, 9, 30, 12},     {44, 4060, 7, 24, 10},     {92, 4560, 8, 28, 12},     {36, 4980, 10, 34, 14},
 };
 
-// Abandoned outposts on the banks: flat steel platforms with warm marker lights.
+// Ruins of old outposts on the banks: low foundations of weathered stone, long overgrown. They are
+// ground, not targets, so they keep to the colours of the land around them and carry no lights.
 struct Outpost {
     float row, side, halfWidth, halfLength;
 };
 const Outpost kOutposts[] = {
     {430.0f, 1.0f, 7.0f, 10.0f}, {1060.0f, -1.0f, 6.0f, 12.0f}, {1700.0f, 1.0f, 8.0f, 8.0f}, {3480.0f, -1.0f, 7.0f, 11.0f},
 };
-const float kOutpostHeight = 150.0f;
+// A low terrace: under most of the valley floor, so the foundations only level the ground they stand on.
+const float kOutpostHeight = 104.0f;
 
 // Where (col, row) lies on an outpost: coverage 0 to 1 (with a soft shoulder) and local coordinates.
 struct OutpostSpot {
@@ -274,7 +276,7 @@ float Level1Height(int col, int row)
     a = Mix(a, std::max(a, 66.0f + 10.0f * n2), bar);
 
     const OutpostSpot outpost = OutpostAt(x, r, w);
-    a = Mix(a, kOutpostHeight, outpost.cover);
+    a = Mix(a, std::max(a, kOutpostHeight), outpost.cover);
 
     for (const Crater& k : kCraters) {
         const float dx = x - k.column, dy = r - k.row;
@@ -321,15 +323,19 @@ Colour Level1Colour(const HeightField& field, int col, int row)
         c = MixColour(c, kEmber, glow * g.boss);
     }
 
-    // Outposts: steel plates in a grid of seams, a dark landing strip and warm lights at the corners.
+    // Ruins: slabs of dark, weathered stone in the ground's own colour, the joints between them a
+    // little darker, moss creeping in from the edges and along a sunken middle lane.
     const OutpostSpot outpost = OutpostAt(x, r, RiverHalfWidth(r, g));
     if (outpost.cover > 0.0f) {
-        const bool seam = (col % 4) == 0 || (row % 5) == 0;
-        Colour plate = seam ? Rgb(64, 70, 80) : Rgb(100, 108, 118);
-        if (std::fabs(outpost.u) < 0.25f) plate = Rgb(46, 50, 58);
-        if (std::fabs(outpost.u) < 0.06f && (row / 3) % 2 == 0) plate = Rgb(200, 190, 150);
-        if (std::fabs(outpost.u) > 0.8f && std::fabs(outpost.v) > 0.85f) plate = Rgb(236, 128, 48);
-        c = MixColour(c, plate, SmoothStep(0.6f, 0.95f, outpost.cover));
+        const bool joint = (col % 4) == 0 || (row % 5) == 0;
+        const float weather = Fbm(x / 2.5f, r / 2.5f, 67, 2);
+        Colour stone = Scale(MixColour(c, kDarkRock, 0.45f), 0.78f + 0.14f * weather);
+        if (joint) stone = Scale(stone, 0.86f);
+        if (std::fabs(outpost.u) < 0.25f) stone = Scale(stone, 0.9f);
+        const float moss = Clamp01(SmoothStep(0.55f, 1.0f, std::max(std::fabs(outpost.u), std::fabs(outpost.v))) * 0.8f +
+                                   (Fbm(x / 4.0f, r / 4.0f, 69, 2) - 0.5f) * 1.2f);
+        stone = MixColour(stone, Scale(kMoss, 0.7f), moss * 0.6f);
+        c = MixColour(c, stone, SmoothStep(0.6f, 0.95f, outpost.cover));
     }
 
     // Hollows a little darker, crests a little lighter; fine mottling everywhere.
