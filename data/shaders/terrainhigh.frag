@@ -11,6 +11,8 @@ varying vec3 groundNormal;
 
 const vec3 fogColour = vec3(0.03, 0.14, 0.21);
 const float detailTexel = 1.0 / 256.0;
+const float shoulderStart = 0.55;
+const float shoulderRoom = 0.25;   // the ground never gets brighter than start + room
 
 void main()
 {
@@ -51,6 +53,14 @@ void main()
     float glint = pow(max(dot(n, halfway), 0.0), 28.0) * pool * 0.45;
 
     vec3 colour = ground * (ambient + shipLight) + gl_LightSource[1].diffuse.rgb * glint;
+    // Sky, ship's light and glint stack up on pale sand and rock until they burn out to white. A soft
+    // shoulder above the mid-tones bends the brightest ground towards a light tone short of white, hue
+    // kept, so that the craft and shots flying over it stay the brightest things on screen.
+    float peak = max(colour.r, max(colour.g, colour.b));
+    if (peak > shoulderStart) {
+        float bent = shoulderStart + shoulderRoom * (1.0 - exp((shoulderStart - peak) / shoulderRoom));
+        colour *= bent / peak;
+    }
     float fog = smoothstep(64.0, 118.0, -eyePosition.z) * 0.75;
     gl_FragColor = vec4(mix(colour, fogColour, fog), 1.0);
 }

@@ -324,6 +324,44 @@ TEST_F(WorldDraw, ShaderQualitiesLookDifferent)
     world.LoadTerrainShader("res/shaders/terrain.vert", "res/shaders/terrain.frag");
 }
 
+TEST_F(WorldDraw, HighQualityKeepsPaleGroundShortOfWhite)
+{
+    // Pale sand just under the flight plane, right under the ship's light: the brightest ground the
+    // levels have. Sky, light and glint together must not burn it out, or shots over it can't be seen.
+    if (!GLEW_ARB_fragment_shader || !GLEW_ARB_vertex_shader) GTEST_SKIP() << "no GLSL";
+    SceneManager& world = SceneManager::Instance();
+    bShadersActive = true;
+    bVBOsActive = false;
+    world.detailTexture = LoadTexture("res/lvl/detail.tga");
+    world.backgroundTexture = LoadTexture("res/lvl/bg.tga");
+    world.backgroundLength = 512;
+    const std::string path = Ground("pale", 128, 256, 32, [](int c, int r) {
+        const double h = 180 + 6 * std::sin(c * 0.3) * std::cos(r * 0.25);
+        return Pixel{236, 214, 168, uint8_t(h)};
+    });
+    ASSERT_TRUE(world.BuildTerrain(path.c_str()));
+    world.LoadTerrainShader("res/shaders/terrain.vert", "res/shaders/terrainhigh.frag");
+    for (int frame = 0; frame < 2; ++frame) {
+        FrameStart(40);
+        world.player->position = Point(0, 40, 0);
+        world.Draw();
+    }
+    const std::vector<uint8_t> px = gltest::ReadPixels(0, 0, gltest::kWidth, gltest::kHeight);
+    SaveFrame("high_pale_ground");
+    size_t burnt = 0, peak = 0;
+    const size_t n = px.size() / 4;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &px[i * 4];
+        if (std::min({p[0], p[1], p[2]}) > 235) ++burnt;
+        peak = std::max<size_t>(peak, std::max({p[0], p[1], p[2]}));
+    }
+    // The ship itself may have a few white pixels; the ground none.
+    EXPECT_LT(double(burnt) / double(n), 0.002) << burnt << " white pixels";
+    EXPECT_GT(peak, 150u) << "the ground is still lit";
+    bShadersActive = false;
+    world.LoadTerrainShader("res/shaders/terrain.vert", "res/shaders/terrain.frag");
+}
+
 // Frames of the real shop and level 1, with the High terrain shader and the bloom where GLSL is there.
 TEST_F(WorldDraw, RealLevelsAtSeveralScrollPositions)
 {
