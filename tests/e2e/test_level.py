@@ -18,9 +18,10 @@ QUIET_LEVEL = "drone\n1\n0\n4000\n1\n"
 # A gunship waiting right on the ship's start: it rams the ship in the first frame.
 RAMMING_LEVEL = "gunship\n1\n0\n0\n1\n" + QUIET_LEVEL
 MENU_STAGE, SHOP_STAGE, LEVEL_STAGE = 0, 1, 2
-# The bloom's passes cost the most of a frame, and the window's pixels the rest: where a test reads the
-# panel and the text, a small window without the bloom shows them as well as any.
-SMALL_WINDOW = dict(iScreenWidth=640, iScreenHeight=480, bBloom=0)
+# The bloom's passes cost the most of a frame, the window's pixels and the terrain's shading the rest:
+# a small window without the bloom, over the plainest ground, shows the panel, the text, the ship and
+# its shots as well as any.
+SMALL_WINDOW = dict(iScreenWidth=640, iScreenHeight=480, bBloom=0, iShaderQuality=0)
 # The lost ship stays on screen for 3 s of 20 ms frames before the menu returns.
 DEATH_SHOW_FRAMES = 150
 
@@ -131,7 +132,7 @@ class Level(unittest.TestCase):
         for i in range(3):
             steps.mark(f"fire {i}").wait(5)
         steps.up("space").escape()
-        with self.game(ini_text(bBloom=0), QUIET_LEVEL) as game:
+        with self.game(ini_text(**SMALL_WINDOW), QUIET_LEVEL) as game:
             code = steps.play(game)
             shot = game.frame(steps.marks["start"])
             start, n = find(shot, is_ship)

@@ -9,7 +9,7 @@ from harness import MSG_ACTIVATE, Game, Script
 from stage_helpers import FontReader
 
 # The pause needs no bloom, and a smaller window draws faster.
-INI = "bMusic: 0\nbBloom: 0\niScreenWidth: 640\niScreenHeight: 480\n"
+INI = "bMusic: 0\nbBloom: 0\niShaderQuality: 0\niScreenWidth: 640\niScreenHeight: 480\n"
 
 
 def moving(state):

@@ -10,8 +10,9 @@ from harness import Game
 from stage_helpers import REPEAT_FRAMES, FontReader, Steps, assert_escape_ended, solid_tga
 
 INI = "bMusic: 0\n"
-# The bloom's pass over the scene costs the most of a frame, and less in a small window.
-SMALL_WINDOW = "iScreenWidth: 640\niScreenHeight: 480\n"
+# The bloom's passes cost the most of a frame, the window's pixels and the terrain's shading the rest: a
+# small window without the bloom, over the plainest ground, shows the shop's text and shots as well as any.
+SMALL_WINDOW = "iScreenWidth: 640\niScreenHeight: 480\nbBloom: 0\niShaderQuality: 0\n"
 SHOT_COLOUR = (0, 0, 255)
 ITEMS = [("Rocket launcher", 280), ("Plasma gun", 240), ("Homing missiles", 200), ("Continue", 120)]
 LEVEL_STAGE = 2
@@ -90,7 +91,7 @@ class Shop(unittest.TestCase):
         steps.wait(15).mark("firing 0").wait(5).mark("firing 1")
         steps.tap("Up").mark("rocket").tap("Up").mark("continue")
         steps.tap("Return").wait(steps.seconds(1.0)).mark("level").escape()
-        with self.game(INI + "bBloom: 0\n", files=res) as game:
+        with self.game(INI + SMALL_WINDOW, files=res) as game:
             code = steps.play(game)
             quiet = [shot_pixels(game.frame(steps.marks[f"quiet {i}"])) for i in range(2)]
             self.assertEqual(max(quiet), 0, "nothing bought, nothing fired")
