@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <map>
 
 namespace music {
 
@@ -14,12 +13,18 @@ Chord Major(int root) { return {root, {0, 4, 7}}; }
 Chord Sus4(int root) { return {root, {0, 5, 7}}; }
 Chord Diminished(int root) { return {root, {0, 3, 6}}; }
 
-namespace {
+uint8_t Kit::Add(xm::Instrument instrument, int level)
+{
+    instruments.push_back(std::move(instrument));
+    levels.push_back(level);
+    return uint8_t(instruments.size());
+}
 
-enum Channel { kChKick, kChSnare, kChHat, kChBass, kChLead, kChArp, kChPad1, kChPad2, kChPad3, kChEcho, kChCrash, kChCounter, kChannels };
+namespace {
 
 constexpr int kRows = 64;
 constexpr int kBar = 16;
+constexpr int kNone = -1;
 constexpr uint8_t kEffectPanning = 0x08;
 constexpr uint8_t kEffectJump = 0x0b;   // to an order
 
@@ -28,150 +33,159 @@ uint8_t Vol(int v) { return uint8_t(0x10 + std::clamp(v, 0, 64)); }
 // The lowest note from base up whose pitch class (0 C .. 11 B) is pc; note 1 is C-0.
 int NoteAtOrAbove(int base, int pc) { return base + (pc - (base - 1) % 12 + 12) % 12; }
 
-struct Groove {
-    const char* kick;
-    const char* snare;
-    const char* hat;
-    const char* bass;
-    const char* arp;     // indices into the voiced chord, '3' is the root an octave up
-    int arpStep;         // rows between arpeggio notes
-    double leadDensity;  // chance of a lead note on an off-beat eighth
-    double leadSixteenths;
-};
+// The tune's channels: one for each part its kit plays, so a tune has only the channels it uses.
+struct Channels {
+    int kick = kNone, snare = kNone, hat = kNone, perc = kNone, bass = kNone, lead = kNone, echo = kNone;
+    int arp = kNone, counter = kNone, crash = kNone;
+    std::vector<int> chords;
+    int count = 0;
 
-Groove GrooveOf(Mood m)
-{
-    switch (m) {
-    case Mood::Driving: return {"x...x...x...x..o", "....x.......x...", "o.x.o.x.o.x.o.xO", "r.rro.r.r.rro.rf", "0121", 1, 0.45, 0.10};
-    case Mood::Dark:    return {"x.....x...x.....", "....x.......x..g", "x.o.x.o.x.o.x.oo", "r.....r-r.....f.", "0212", 2, 0.35, 0.05};
-    case Mood::Heroic:  return {"x.....x.x.......", "....x.......x...", "x.x.x.x.x.x.x.xO", "r...r.f.r...r.o.", "0123", 1, 0.50, 0.05};
-    case Mood::Frantic: return {"x.........x..o..", "....x..g.g..x..g", "xoxoxoxoxoxoxoxo", "r.rrr.rrr.rro.ro", "012321", 1, 0.55, 0.25};
+    explicit Channels(const SongPlan& plan)
+    {
+        const Kit& k = plan.kit;
+        auto take = [this](bool used) { return used ? count++ : kNone; };
+        kick = take(k.kick);
+        snare = take(k.snare);
+        hat = take(k.hat || k.openHat);
+        perc = take(k.perc);
+        bass = take(k.bass);
+        lead = take(k.lead);
+        echo = take(k.lead && plan.echo);
+        arp = take(k.arp);
+        counter = take(k.counter);
+        for (int i = 0; k.chords && i < plan.chordVoices; ++i) chords.push_back(count++);
+        crash = take(true);   // carries the loop's jump as well
     }
-    return GrooveOf(Mood::Driving);
-}
+};
 
 class PatternBuilder {
 public:
-    PatternBuilder(const SongPlan& plan, Section section, int variant)
-        : plan_(plan), section_(section), variant_(variant), groove_(GrooveOf(plan.mood)), pattern_(kChannels, kRows)
+    PatternBuilder(const SongPlan& plan, const Channels& channels, const Part& part)
+        : plan_(plan), ch_(channels), part_(part), g_(plan.groove), kit_(plan.kit), pattern_(channels.count, kRows)
     {
     }
 
     xm::Pattern Build()
     {
-        const std::vector<Chord>& chords = Chords();
+        Voicings();
         Drums();
-        Bass(chords);
-        Pads(chords);
-        Arpeggio(chords);
-        Lead(chords);
-        Echo();
+        Percussion();
+        Bass();
+        Chords();
+        Arpeggio();
+        if (Has(kLeadLayer)) Lead();
+        if (Has(kHeldLeadLayer)) LongNotes();
+        if (plan_.echo) Echo();
         return pattern_;
     }
 
 private:
-    const std::vector<Chord>& Chords() const
-    {
-        switch (section_) {
-        case Section::Intro: return plan_.intro;
-        case Section::A: return plan_.a;
-        case Section::B: return plan_.b;
-        case Section::Breakdown: return plan_.breakdown;
-        }
-        return plan_.a;
-    }
+    bool Has(unsigned layer) const { return (part_.layers & layer) != 0; }
 
-    xm::Cell& At(int row, int ch) { return pattern_.At(row, ch, kChannels); }
+    xm::Cell& At(int row, int ch) { return pattern_.At(row, ch, ch_.count); }
 
-    void Hit(int row, int ch, uint8_t instrument, int volume, uint8_t note = 49)
+    void Hit(int row, int ch, uint8_t instrument, int volume, int note = 49)
     {
+        if (ch == kNone || !instrument) return;
         xm::Cell& c = At(row, ch);
-        c.note = note;
+        c.note = uint8_t(note);
         c.instrument = instrument;
-        c.volume = Vol(volume);
+        c.volume = Vol(volume * kit_.levels[instrument - 1u] / 100);
     }
 
-    bool Full() const { return section_ == Section::A || section_ == Section::B; }
-    bool FillBar() const { return variant_ == 1 && section_ != Section::Intro; }
+    static char Step(const std::string& groove, int step) { return groove.empty() ? '.' : groove[size_t(step) % groove.size()]; }
+
+    int Root(int bar) const { return (plan_.key + part_.chords[size_t(bar)].root) % 12; }
 
     void Drums()
     {
-        if (variant_ == 0 || section_ == Section::Intro) Hit(0, kChCrash, kCrash, section_ == Section::Breakdown ? 30 : 44);
+        if (Has(kCrashLayer)) Hit(0, ch_.crash, kit_.crash, 44);
+        const bool fill = Has(kFillLayer) || Has(kRollLayer);
+        const int fillFrom = Has(kRollLayer) ? 48 : 56;
         for (int row = 0; row < kRows; ++row) {
             const int step = row % kBar;
-            const bool lastBar = row >= 48;
-            const char k = groove_.kick[step], s = groove_.snare[step], h = groove_.hat[step];
-            if (Full() || (section_ == Section::Intro && variant_ == 1)) {
-                if (k == 'x') Hit(row, kChKick, kKick, 64);
-                if (k == 'o') Hit(row, kChKick, kKick, 44);
-            } else if (section_ == Section::Intro && step == 0) {
-                Hit(row, kChKick, kKick, 52);
+            const char k = Step(g_.kick, step), s = Step(g_.snare, step), h = Step(g_.hat, step);
+            if (Has(kKickLayer)) {
+                if (k == 'x') Hit(row, ch_.kick, kit_.kick, 64);
+                if (k == 'o') Hit(row, ch_.kick, kit_.kick, 44);
+            } else if (Has(kSparseKickLayer) && step == 0) {
+                Hit(row, ch_.kick, kit_.kick, 56);
             }
-            if (Full() && !(FillBar() && lastBar && step >= 8)) {
-                if (s == 'x') Hit(row, kChSnare, kSnare, 56);
-                if (s == 'g') Hit(row, kChSnare, kSnare, 18);
+            if (Has(kSnareLayer) && !(fill && row >= fillFrom)) {
+                if (s == 'x') Hit(row, ch_.snare, kit_.snare, 56);
+                if (s == 'g') Hit(row, ch_.snare, kit_.snare, 18);
             }
-            const bool hats = section_ != Section::Breakdown || variant_ == 1;
-            if (hats && h != '.') {
-                const int accent = h == 'x' ? 34 : 22;
-                const int level = section_ == Section::Breakdown || section_ == Section::Intro ? accent * 2 / 3 : accent;
-                Hit(row, kChHat, h == 'O' ? kOpenHat : kHat, h == 'O' ? 26 : level);
+            if (Has(kHatLayer) && h != '.') {
+                const bool open = h == 'O' && kit_.openHat;
+                Hit(row, ch_.hat, open ? kit_.openHat : kit_.hat, open ? 28 : (h == 'x' ? 34 : 22));
             }
         }
-        if (FillBar() || (section_ == Section::Intro && variant_ == 1)) SnareFill();
+        if (fill) SnareFill(fillFrom);
     }
 
-    // A build-up into the next section: the last half bar, faster and louder.
-    void SnareFill()
+    // A build-up into the next part: faster and louder to its end.
+    void SnareFill(int from)
     {
-        const bool longBuild = section_ == Section::Breakdown;
-        const int from = longBuild ? 48 : 56;
         for (int row = from; row < kRows; ++row) {
-            const bool on = longBuild ? (row < 56 ? row % 2 == 0 : true) : (row < 60 ? row % 2 == 0 : true);
-            if (on) Hit(row, kChSnare, kSnare, 24 + (row - from) * 36 / (kRows - from));
+            const bool on = row < kRows - 4 ? row % 2 == 0 : true;
+            if (on) Hit(row, ch_.snare, kit_.snare, 24 + (row - from) * 36 / (kRows - from));
         }
     }
 
-    int BassNote(const Chord& c) const { return 25 + (plan_.key + c.root) % 12; }   // octave 2
-
-    void Bass(const std::vector<Chord>& chords)
+    void Percussion()
     {
-        if (section_ == Section::Intro && variant_ == 0) return;
-        const bool sparse = section_ == Section::Breakdown;
+        if (!Has(kPercLayer)) return;
+        for (int row = 0; row < kRows; ++row) {
+            const char p = Step(g_.perc, row % kBar);
+            if (p == '.') continue;
+            const int octave = plan_.percNote - (plan_.percNote - 1) % 12;
+            int note = plan_.percNote;
+            if (p == 'h') note += 5;
+            if (p == 'l') note -= 3;
+            if (p == 'r') note = octave + Root(row / kBar);
+            if (p == 'f') note = octave + (Root(row / kBar) + 7) % 12;
+            Hit(row, ch_.perc, kit_.perc, row % 4 == 0 ? 50 : 40, note);
+        }
+    }
+
+    int BassNote(int bar) const { return 25 + Root(bar); }   // octave 2
+
+    void Bass()
+    {
+        const bool sparse = Has(kSparseBassLayer);
+        if (!Has(kBassLayer) && !sparse) return;
         for (int row = 0; row < kRows; ++row) {
             const int step = row % kBar;
-            const Chord& c = chords[row / kBar];
-            char b = groove_.bass[step];
+            const Chord& c = part_.chords[size_t(row / kBar)];
+            char b = Step(g_.bass, step);
             if (sparse) b = step == 0 ? 'r' : (step == 8 ? 'f' : '.');
             if (b == '.') continue;
-            xm::Cell& cell = At(row, kChBass);
             if (b == '-') {
-                cell.note = xm::kKeyOff;
+                At(row, ch_.bass).note = xm::kKeyOff;
                 continue;
             }
             const int fifth = std::find(c.tones.begin(), c.tones.end(), 6) != c.tones.end() ? 6 : 7;
             const int offset = b == 'o' ? 12 : (b == 'f' ? fifth : 0);
-            cell.note = uint8_t(BassNote(c) + offset);
-            cell.instrument = kBass;
-            cell.volume = Vol(step % 4 == 0 ? 52 : 44);
+            Hit(row, ch_.bass, kit_.bass, step % 4 == 0 ? 52 : 44, BassNote(row / kBar) + offset);
         }
     }
 
-    // Keeps each pad voice close to where it was, so chord changes glide rather than jump.
+    // Keeps each chord voice close to where it was, so chord changes glide rather than jump.
     std::vector<int> Voice(const Chord& c, const std::vector<int>& previous) const
     {
+        const int voices = int(previous.size());
         std::vector<int> best;
         int bestCost = INT_MAX;
-        for (int mask = 0; mask < 8; ++mask) {
+        for (int mask = 0; mask < (1 << voices); ++mask) {
             std::vector<int> v;
-            for (size_t i = 0; i < 3; ++i) {
-                const int pc = (plan_.key + c.root + c.tones[i]) % 12;
+            for (int i = 0; i < voices; ++i) {
+                const int pc = (plan_.key + c.root + c.tones[size_t(i) % c.tones.size()]) % 12;
                 v.push_back(NoteAtOrAbove(44, pc) + ((mask >> i) & 1) * 12);
             }
             std::sort(v.begin(), v.end());
-            if (v[2] - v[0] > 12 || v[2] > 66) continue;
+            if (v.back() - v.front() > 12 + (voices > 3 ? 7 : 0) || v.back() > 68) continue;
             int cost = 0;
-            for (size_t i = 0; i < 3; ++i) cost += std::abs(v[i] - previous[i]);
+            for (int i = 0; i < voices; ++i) cost += std::abs(v[size_t(i)] - previous[size_t(i)]);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = v;
@@ -180,39 +194,48 @@ private:
         return best;
     }
 
-    void Pads(const std::vector<Chord>& chords)
+    void Voicings()
     {
-        std::vector<int> voicing = {52, 56, 59};
-        const int level = section_ == Section::Breakdown ? 46 : (section_ == Section::Intro ? 40 : 32);
+        std::vector<int> voicing = {52, 56, 59, 64};
+        voicing.resize(size_t(std::max(3, plan_.chordVoices)));
         for (int bar = 0; bar < 4; ++bar) {
-            voicing = Voice(chords[bar], voicing);
+            voicing = Voice(part_.chords[size_t(bar)], voicing);
             voicings_[bar] = voicing;
-            for (int i = 0; i < 3; ++i) Hit(bar * kBar, kChPad1 + i, kPad, level, uint8_t(voicing[i]));
         }
     }
 
-    void Arpeggio(const std::vector<Chord>& chords)
+    void Chords()
     {
-        (void)chords;
-        const bool active = section_ != Section::A || variant_ == 1 || plan_.mood == Mood::Frantic;
-        if (!active) return;
-        const std::string order = groove_.arp;
-        int n = 0;
-        for (int row = 0; row < kRows; row += groove_.arpStep) {
-            const std::vector<int>& v = voicings_[row / kBar];
-            const int index = order[n++ % order.size()] - '0';
-            const int note = index == 3 ? v[0] + 24 : v[index] + 12;
-            int level = row % 4 == 0 ? 30 : 20;
-            if (section_ == Section::Intro && variant_ == 0) level = level * (16 + row) / 80;   // fades in
-            Hit(row, kChArp, kPluck, level, uint8_t(note));
+        if (!Has(kChordLayer)) return;
+        const bool stabs = !g_.stab.empty();
+        for (int row = 0; row < kRows; ++row) {
+            const int step = row % kBar;
+            if (stabs ? Step(g_.stab, step) != 'x' : step != 0) continue;
+            for (size_t i = 0; i < ch_.chords.size(); ++i)
+                Hit(row, ch_.chords[i], kit_.chords, part_.chordLevel, voicings_[row / kBar][i]);
         }
-        if (section_ != Section::B) return;
-        // A slower line against it, three rows apart, for the B sections' lift.
+    }
+
+    void Arpeggio()
+    {
+        if (Has(kArpLayer)) {
+            const std::string& order = g_.arp;
+            int n = 0;
+            for (int row = 0; row < kRows; row += g_.arpStep) {
+                const std::vector<int>& v = voicings_[row / kBar];
+                const int index = order[size_t(n++) % order.size()] - '0';
+                const int note = index == 3 ? v[0] + 12 + plan_.arpOctave : v[size_t(index)] + plan_.arpOctave;
+                Hit(row, ch_.arp, kit_.arp, row % 4 == 0 ? 30 : 20, note);
+            }
+        }
+        if (!Has(kCounterLayer)) return;
+        // A slower line against it, three rows apart, for a lift.
         for (int row = 0; row < kRows; row += 3) {
             const std::vector<int>& v = voicings_[row / kBar];
-            Hit(row, kChCounter, kPluck, 16, uint8_t(v[(row / 3) % 3]));
-            At(row, kChCounter).effect = kEffectPanning;
-            At(row, kChCounter).param = 0xc0;
+            Hit(row, ch_.counter, kit_.counter, 18, v[size_t(row / 3) % 3]);
+            if (ch_.counter == kNone) continue;
+            At(row, ch_.counter).effect = kEffectPanning;
+            At(row, ch_.counter).param = 0xc0;
         }
     }
 
@@ -220,7 +243,7 @@ private:
     std::vector<int> LeadScale() const
     {
         std::vector<int> notes;
-        for (int n = 55; n <= 79; ++n) {
+        for (int n = plan_.leadLow; n <= plan_.leadHigh; ++n) {
             const int pc = (n - 1 - plan_.key + 120) % 12;   // note 1 is C
             if (std::find(plan_.scale.begin(), plan_.scale.end(), pc) != plan_.scale.end()) notes.push_back(n);
         }
@@ -240,7 +263,7 @@ private:
     {
         std::vector<std::pair<int, int>> candidates;   // distance, index
         for (int i = 0; i < int(scale.size()); ++i) {
-            const bool ok = rootOnly ? (scale[i] - 1 + 120) % 12 == (plan_.key + c.root) % 12 : IsChordTone(scale[i], c);
+            const bool ok = rootOnly ? (scale[size_t(i)] - 1 + 120) % 12 == (plan_.key + c.root) % 12 : IsChordTone(scale[size_t(i)], c);
             if (ok) candidates.push_back({std::abs(i - index), i});
         }
         if (candidates.empty()) return index;
@@ -256,30 +279,26 @@ private:
             double p;
             if (row % 8 == 0) p = 0.85;
             else if (row % 4 == 0) p = 0.6;
-            else if (row % 2 == 0) p = groove_.leadDensity;
-            else p = groove_.leadSixteenths;
+            else if (row % 2 == 0) p = g_.leadDensity;
+            else p = g_.leadSixteenths;
             if (row == 0 || rng.Chance(p)) onsets.push_back(row);
         }
         return onsets;
     }
 
-    void Lead(const std::vector<Chord>& chords)
+    void Lead()
     {
-        if (section_ == Section::Intro) return;
-        if (section_ == Section::Breakdown) {
-            if (variant_ == 1) LongNotes(chords);
-            return;
-        }
+        const std::vector<Chord>& chords = part_.chords;
         const std::vector<int> scale = LeadScale();
-        // The motif belongs to the section, so both variants open alike.
-        Rng rng(plan_.seed * 7919 + (section_ == Section::A ? 11 : 23));
+        // The motif belongs to the part's melody, so parts that share it open alike.
+        Rng rng(plan_.seed * 7919 + 11 + uint32_t(part_.motif) * 12);
         const std::vector<int> motif = Rhythm(rng, 32);
-        int index = int(scale.size()) / 2 - (section_ == Section::A ? 2 : 0);
+        int index = int(scale.size()) / 2 - (part_.motif % 2 == 0 ? 2 : 0);
         int direction = 1;
         std::map<int, int> notes;   // row -> note
         std::vector<int> motifSteps;
         for (int row : motif) {
-            const Chord& c = chords[row / kBar];
+            const Chord& c = chords[size_t(row / kBar)];
             if (row % 8 == 0) {
                 index = NearestChordTone(scale, index, c, rng);
             } else {
@@ -302,8 +321,8 @@ private:
             notes[row] = idx;
             index = idx;
         }
-        Rng ending(plan_.seed * 104729 + (section_ == Section::A ? 3 : 5) + variant_ * 17);
-        const int cadence = variant_ == 1 ? 48 : 56;
+        Rng ending(plan_.seed * 104729 + 3 + uint32_t(part_.motif) * 2 + uint32_t(part_.ending) * 17);
+        const int cadence = part_.ending == 1 ? 48 : 56;
         for (int row : Rhythm(ending, 16)) {
             const int r = row + 48;
             if (r >= cadence) break;
@@ -315,37 +334,38 @@ private:
 
         int previousRow = -1;
         for (const auto& [row, idx] : notes) {
-            if (previousRow >= 0 && row - previousRow >= 6 && rng.Chance(0.5)) At(row - 1, kChLead).note = xm::kKeyOff;
-            Hit(row, kChLead, kLead, row % 4 == 0 ? 44 : 38, uint8_t(scale[idx]));
+            if (previousRow >= 0 && row - previousRow >= 6 && rng.Chance(0.5)) At(row - 1, ch_.lead).note = xm::kKeyOff;
+            Hit(row, ch_.lead, kit_.lead, row % 4 == 0 ? 44 : 38, scale[size_t(idx)]);
             previousRow = row;
         }
-        if (cadence < 62) At(62, kChLead).note = xm::kKeyOff;
+        if (cadence < 62) At(62, ch_.lead).note = xm::kKeyOff;
     }
 
-    // The breakdown's lead: one chord tone per half bar, held.
-    void LongNotes(const std::vector<Chord>& chords)
+    // A slow lead: one chord tone per half bar, held.
+    void LongNotes()
     {
         const std::vector<int> scale = LeadScale();
-        Rng rng(plan_.seed * 31337 + 1);
+        Rng rng(plan_.seed * 31337 + 1 + uint32_t(part_.motif));
         int index = int(scale.size()) / 2;
         for (int row = 0; row < 48; row += 8) {
-            index = NearestChordTone(scale, index + (rng.Chance(0.5) ? 1 : -1), chords[row / kBar], rng);
-            Hit(row, kChLead, kLead, 32, uint8_t(scale[index]));
+            index = NearestChordTone(scale, index + (rng.Chance(0.5) ? 1 : -1), part_.chords[size_t(row / kBar)], rng);
+            Hit(row, ch_.lead, kit_.lead, 32, scale[size_t(index)]);
         }
-        At(47, kChLead).note = xm::kKeyOff;
+        At(47, ch_.lead).note = xm::kKeyOff;
     }
 
     // The lead again, a dotted eighth later, softer and to one side.
     void Echo()
     {
         constexpr int delay = 3;
+        if (ch_.echo == kNone) return;
         for (int row = kRows - 1 - delay; row >= 0; --row) {
-            const xm::Cell& lead = At(row, kChLead);
+            const xm::Cell& lead = At(row, ch_.lead);
             if (!lead.note) continue;
-            xm::Cell& echo = At(row + delay, kChEcho);
+            xm::Cell& echo = At(row + delay, ch_.echo);
             echo.note = lead.note;
             if (lead.note != xm::kKeyOff) {
-                echo.instrument = kLead;
+                echo.instrument = kit_.lead;
                 echo.volume = Vol(16);
                 echo.effect = kEffectPanning;
                 echo.param = 0x48;
@@ -354,9 +374,10 @@ private:
     }
 
     const SongPlan& plan_;
-    Section section_;
-    int variant_;
-    Groove groove_;
+    const Channels& ch_;
+    const Part& part_;
+    const Groove& g_;
+    const Kit& kit_;
     xm::Pattern pattern_;
     std::vector<int> voicings_[4];
 };
@@ -365,20 +386,21 @@ private:
 
 xm::Module Compose(const SongPlan& plan)
 {
+    const Channels channels(plan);
     xm::Module m;
     m.name = plan.title;
-    m.channels = kChannels;
+    m.channels = channels.count;
     m.tempo = plan.tempo;
     m.bpm = plan.bpm;
     m.restart = plan.restart;
-    m.instruments = MakeInstruments(plan.timbre);
+    m.instruments = plan.kit.instruments;
 
-    std::map<std::pair<Section, int>, int> built;
-    for (const auto& part : plan.form) {
-        auto it = built.find(part);
+    std::map<char, int> built;
+    for (const char name : plan.form) {
+        auto it = built.find(name);
         if (it == built.end()) {
-            it = built.emplace(part, int(m.patterns.size())).first;
-            m.patterns.push_back(PatternBuilder(plan, part.first, part.second).Build());
+            it = built.emplace(name, int(m.patterns.size())).first;
+            m.patterns.push_back(PatternBuilder(plan, channels, plan.parts.at(name)).Build());
         }
         m.orders.push_back(uint8_t(it->second));
     }
@@ -387,7 +409,7 @@ xm::Module Compose(const SongPlan& plan)
     // last pattern is a copy of its own, since the others play it mid-song as well.
     m.patterns.push_back(m.patterns[m.orders.back()]);
     m.orders.back() = uint8_t(m.patterns.size() - 1);
-    xm::Cell& jump = m.patterns.back().At(kRows - 1, kChCrash, kChannels);
+    xm::Cell& jump = m.patterns.back().At(kRows - 1, channels.crash, channels.count);
     jump.effect = kEffectJump;
     jump.param = uint8_t(plan.restart);
     return m;

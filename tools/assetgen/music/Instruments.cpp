@@ -111,40 +111,8 @@ xm::Instrument Drum(const char* name, const Buffer& b, uint8_t volume, uint8_t p
     return in;
 }
 
-xm::Instrument Kick(const Timbre& t)
-{
-    Rng rng(t.seed * 31 + 1);
-    Buffer b(Frames(0.42));
-    double phase = 0;
-    Svf click;
-    for (size_t i = 0; i < b.size(); ++i) {
-        const double s = i / kRate;
-        const double f = 44.0 + (110.0 + 120.0 * t.kickPunch) * std::exp(-s * 32.0);
-        phase += f / kRate;
-        const double body = std::sin(2 * kPi * phase) * std::exp(-s * 7.5) * std::min(1.0, s * 2000.0);
-        click.Run(rng.Signed(), 3000, 0.7);
-        b[i] = std::tanh(1.8 * body) + click.low * 0.5 * std::exp(-s * 400.0);
-    }
-    return Drum("kick", b, 64, 128);
-}
-
-xm::Instrument Snare(const Timbre& t)
-{
-    Rng rng(t.seed * 31 + 2);
-    Buffer b(Frames(0.32));
-    Svf noise;
-    for (size_t i = 0; i < b.size(); ++i) {
-        const double s = i / kRate;
-        const double tone = (std::sin(2 * kPi * 182.0 * s) + 0.5 * std::sin(2 * kPi * 331.0 * s)) * std::exp(-s * 28.0);
-        noise.Run(rng.Signed(), 2600, 0.6);
-        const double hiss = (noise.band * 1.4 + noise.high * 0.5) * std::exp(-s * 13.0);
-        b[i] = std::tanh(0.9 * tone + 1.2 * hiss) * std::min(1.0, s * 3000.0);
-    }
-    return Drum("snare", b, 56, 128);
-}
-
-// Metal from inharmonic square partials under band-passed noise: hats and crash.
-Buffer Metal(uint32_t seed, double seconds, double decay, double cutoff)
+// Metal from inharmonic square partials under band-passed noise: hats and cymbals.
+Buffer Metal(uint32_t seed, double seconds, double decay, double cutoff, double spread = 1.7)
 {
     static const double partials[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
     Rng rng(seed);
@@ -153,7 +121,7 @@ Buffer Metal(uint32_t seed, double seconds, double decay, double cutoff)
     for (size_t i = 0; i < b.size(); ++i) {
         const double s = i / kRate;
         double metal = 0;
-        for (double p : partials) metal += std::fmod(s * p * 1.7, 1.0) < 0.5 ? 1.0 : -1.0;
+        for (double p : partials) metal += std::fmod(s * p * spread, 1.0) < 0.5 ? 1.0 : -1.0;
         hp.Run(metal * 0.12 + rng.Signed() * 0.8, cutoff, 0.8);
         hp2.Run(hp.high, cutoff, 0.7);
         b[i] = hp2.high * std::exp(-s * decay) * std::min(1.0, s * 4000.0);
@@ -161,78 +129,551 @@ Buffer Metal(uint32_t seed, double seconds, double decay, double cutoff)
     return b;
 }
 
-xm::Instrument Bass(const Timbre& t)
+// A looped instrument: the attack, then whole periods held until the key is released.
+xm::Instrument Looped(const char* name, const Buffer& b, size_t loopStart, uint8_t volume)
 {
-    const int note = 25;   // C-2
-    const int period = int(std::lround(kRate / NoteFrequency(note)));
-    const double dt = 1.0 / period;
-    const size_t attack = Frames(0.55);
-    const size_t loop = size_t(period) * 2 * 8;   // whole periods of the sub oscillator too
-    Buffer b(attack + loop);
-    Svf lp;
-    const double base = 260.0 + 520.0 * t.brightness;
+    xm::Instrument in;
+    in.name = name;
+    in.data = ToPcm(b);
+    in.loopStart = uint32_t(loopStart);
+    in.loopLength = uint32_t(b.size() - loopStart);
+    in.volume = volume;
+    return in;
+}
+
+// Several saws spread around f, with phases of their own.
+struct Ensemble {
+    std::vector<double> phases, ratios;
+    Ensemble(int voices, double spread, Rng& rng)
+    {
+        for (int v = 0; v < voices; ++v) {
+            phases.push_back((rng.Signed() + 1.0) / 2.0);
+            ratios.push_back(1.0 + spread * (voices == 1 ? 0.0 : 2.0 * v / (voices - 1) - 1.0));
+        }
+    }
+    double Next(double f)
+    {
+        double sum = 0;
+        for (size_t v = 0; v < phases.size(); ++v) {
+            const double dt = f * ratios[v] / kRate;
+            phases[v] = std::fmod(phases[v] + dt, 1.0);
+            sum += Saw(phases[v], dt);
+        }
+        return sum / std::sqrt(double(phases.size()));
+    }
+};
+
+}  // namespace
+
+// --------------------------------------------------------------------------- drums
+
+xm::Instrument Kick(const char* name, const KickShape& k, uint32_t seed)
+{
+    Rng rng(seed);
+    Buffer b(Frames(k.seconds));
+    double phase = 0;
+    Svf click;
     for (size_t i = 0; i < b.size(); ++i) {
         const double s = i / kRate;
-        const double phase = double(i % period) / period;
-        const double sub = std::sin(2 * kPi * double(i % (2 * period)) / (2 * period));
-        const double osc = 0.6 * Saw(phase, dt) + 0.35 * Square(phase, dt) + 0.5 * sub;
-        const double env = s < 0.3 ? std::pow(1.0 - s / 0.3, 2.0) : 0.0;
-        lp.Run(osc, base + 2400.0 * env * (0.5 + t.brightness), 1.3);
-        b[i] = std::tanh(lp.low * (1.0 + 2.5 * t.drive));
+        const double f = k.baseHz + k.sweepHz * std::exp(-s * k.sweepRate);
+        phase += f / kRate;
+        const double body = std::sin(2 * kPi * phase) * std::exp(-s * k.decay) * std::min(1.0, s * 2000.0);
+        click.Run(rng.Signed(), 3000, 0.7);
+        const double tail = std::min(1.0, (k.seconds - s) * 40.0);
+        b[i] = (std::tanh(k.drive * body) + click.low * k.click * std::exp(-s * 400.0)) * tail;
     }
-    xm::Instrument in;
-    in.name = "bass";
-    in.data = ToPcm(b);
-    in.loopStart = uint32_t(attack);
-    in.loopLength = uint32_t(loop);
-    in.volume = 60;
+    return Drum(name, b, 64, 128);
+}
+
+xm::Instrument Snare(const char* name, double toneHz, double noiseHz, double decay, uint32_t seed)
+{
+    Rng rng(seed);
+    Buffer b(Frames(0.32));
+    Svf noise;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        const double tone = (std::sin(2 * kPi * toneHz * s) + 0.5 * std::sin(2 * kPi * toneHz * 1.82 * s)) * std::exp(-s * 28.0);
+        noise.Run(rng.Signed(), noiseHz, 0.6);
+        const double hiss = (noise.band * 1.4 + noise.high * 0.5) * std::exp(-s * decay);
+        b[i] = std::tanh(0.9 * tone + 1.2 * hiss) * std::min(1.0, s * 3000.0);
+    }
+    return Drum(name, b, 56, 128);
+}
+
+// Three quick slaps and a short room tail.
+xm::Instrument Clap(const char* name, uint32_t seed)
+{
+    Rng rng(seed);
+    Buffer b(Frames(0.36));
+    Svf bp, hp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        double env = 0;
+        for (int burst = 0; burst < 3; ++burst) {
+            const double t = s - burst * 0.0095;
+            if (t >= 0) env = std::max(env, std::exp(-t * 190.0));
+        }
+        if (s > 0.028) env = std::max(env, 0.55 * std::exp(-(s - 0.028) * 17.0));
+        bp.Run(rng.Signed(), 1150, 1.3);
+        hp.Run(bp.band, 600, 0.7);
+        b[i] = std::tanh(2.0 * hp.high * env) * std::min(1.0, s * 3000.0);
+    }
+    return Drum(name, b, 58, 128);
+}
+
+// Frequency modulation at an inharmonic ratio rings like struck steel.
+xm::Instrument Clank(const char* name, uint32_t seed)
+{
+    Rng rng(seed);
+    Buffer b(Frames(0.55));
+    Svf noise;
+    double pc = 0, pm = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        pm += 2.76 * 370.0 / kRate;
+        const double index = 5.0 * std::exp(-s * 22.0) + 0.8;
+        pc += 370.0 / kRate;
+        const double ring = std::sin(2 * kPi * pc + index * std::sin(2 * kPi * pm)) * std::exp(-s * 8.5);
+        const double high = 0.4 * std::sin(2 * kPi * 1187.0 * s) * std::exp(-s * 16.0);
+        noise.Run(rng.Signed(), 2200, 0.8);
+        b[i] = std::tanh(1.4 * (ring + high + noise.band * 0.9 * std::exp(-s * 45.0))) * std::min(1.0, s * 3000.0);
+    }
+    return Drum(name, b, 52, 128);
+}
+
+xm::Instrument MetalHat(const char* name, double seconds, double decay, double cutoff, uint32_t seed, uint8_t volume)
+{
+    return Drum(name, Metal(seed, seconds, decay, cutoff), volume, 150);
+}
+
+// Soft noise that swells in before it dies: a shaker, not a stick.
+xm::Instrument Shaker(const char* name, uint32_t seed)
+{
+    Rng rng(seed);
+    Buffer b(Frames(0.16));
+    Svf bp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        bp.Run(rng.Signed(), 6800, 1.1);
+        const double env = s < 0.018 ? s / 0.018 : std::exp(-(s - 0.018) * 32.0);
+        b[i] = bp.band * env;
+    }
+    return Drum(name, b, 34, 96);
+}
+
+// A ride: the metal of a hat with a bell that sings on.
+xm::Instrument Ride(const char* name, uint32_t seed)
+{
+    Buffer b = Metal(seed, 1.1, 4.0, 5200.0, 2.3);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        const double bell = (std::sin(2 * kPi * 2130.0 * s) + 0.6 * std::sin(2 * kPi * 3290.0 * s)) * std::exp(-s * 5.0);
+        b[i] = b[i] * 0.8 + bell * 0.12;
+    }
+    return Drum(name, b, 30, 170);
+}
+
+// Low inharmonic partials, slowly dying and slightly bending: a gong struck in the dark.
+xm::Instrument Gong(const char* name, uint32_t seed)
+{
+    static const double partials[][3] = {{98.0, 1.0, 1.1}, {151.3, 0.8, 1.6}, {207.9, 0.6, 1.9}, {263.2, 0.5, 2.6},
+                                         {341.7, 0.35, 3.1}, {452.4, 0.25, 3.8}, {618.0, 0.15, 5.0}};
+    Rng rng(seed);
+    Buffer b(Frames(2.6));
+    Svf lp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        double v = 0;
+        for (const auto& p : partials) v += p[1] * std::sin(2 * kPi * p[0] * s * (1.0 - 0.01 * std::exp(-s * 2.0))) * std::exp(-s * p[2]);
+        lp.Run(rng.Signed(), 900, 0.7);
+        const double swell = std::min(1.0, s * 60.0);
+        b[i] = std::tanh(1.3 * v * swell + lp.low * 0.6 * std::exp(-s * 30.0));
+    }
+    for (size_t i = 0; i < b.size(); ++i) b[i] *= std::min(1.0, (b.size() - i) / (kRate * 0.2));
+    return Drum(name, b, 40, 128);
+}
+
+xm::Instrument NoiseCrash(const char* name, uint32_t seed)
+{
+    Rng rng(seed);
+    Buffer metal = Metal(seed + 1, 1.5, 2.4, 6000.0, 2.9);
+    Svf hp;
+    for (size_t i = 0; i < metal.size(); ++i) {
+        const double s = i / kRate;
+        hp.Run(rng.Signed(), 3500, 0.7);
+        metal[i] = 0.6 * metal[i] + 0.5 * hp.high * std::exp(-s * 3.2);
+    }
+    return Drum(name, metal, 32, 90);
+}
+
+// --------------------------------------------------------------------------- pitched drums
+
+xm::Instrument Timpani(const char* name)
+{
+    const int note = 37;   // C-3
+    const double f = NoteFrequency(note);
+    static const double modes[][3] = {{1.0, 1.0, 2.6}, {1.504, 0.55, 3.4}, {1.742, 0.3, 4.5}, {2.0, 0.35, 4.0}, {2.245, 0.18, 6.0}};
+    Buffer b(Frames(1.5));
+    Rng rng(41);
+    Svf mallet;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        const double bend = 1.0 + 0.025 * std::exp(-s * 12.0);
+        double v = 0;
+        for (const auto& m : modes) v += m[1] * std::sin(2 * kPi * f * m[0] * bend * s) * std::exp(-s * m[2]);
+        mallet.Run(rng.Signed(), 700, 0.8);
+        b[i] = std::tanh(1.2 * v + mallet.low * 1.2 * std::exp(-s * 60.0)) * std::min(1.0, s * 1500.0) *
+               std::min(1.0, (1.5 - s) * 8.0);
+    }
+    xm::Instrument in = Drum(name, b, 56, 128);
+    Tune(in, note, f);
+    return in;
+}
+
+xm::Instrument Tom(const char* name, uint32_t seed)
+{
+    const int note = 34;
+    const double f = NoteFrequency(note);
+    Rng rng(seed);
+    Buffer b(Frames(0.7));
+    double phase = 0;
+    Svf noise;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        phase += f * (1.0 + 0.6 * std::exp(-s * 18.0)) / kRate;
+        noise.Run(rng.Signed(), 500, 0.9);
+        b[i] = std::tanh(1.6 * std::sin(2 * kPi * phase) * std::exp(-s * 6.0) + noise.band * 0.5 * std::exp(-s * 40.0)) *
+               std::min(1.0, s * 2000.0) * std::min(1.0, (0.7 - s) * 20.0);
+    }
+    xm::Instrument in = Drum(name, b, 56, 110);
+    Tune(in, note, f);
+    return in;
+}
+
+// --------------------------------------------------------------------------- basses
+
+namespace {
+
+constexpr int kBassNote = 25;   // C-2: basses are made there
+
+// Whole periods of a waveform at the bass note, so a loop of them repeats without a seam.
+int BassPeriod() { return int(std::lround(kRate / NoteFrequency(kBassNote))); }
+
+xm::Instrument TunedBass(xm::Instrument in, int period)
+{
     in.volumeEnvelope = {{0, 64}, {10, 50}, {60, 44}};
     in.sustainPoint = 2;
     in.fadeout = 3000;
-    Tune(in, note, kRate / period);
+    Tune(in, kBassNote, kRate / period);
     return in;
 }
 
-xm::Instrument Lead(const Timbre& t)
+}  // namespace
+
+// A saw through a resonant filter that snaps shut: the squelch of a driving line.
+xm::Instrument AcidBass(const char* name, double resonance, double drive)
 {
-    const int note = 61;   // C-5
-    const int period = int(std::lround(kRate / NoteFrequency(note)));
+    const int period = BassPeriod();
+    const double dt = 1.0 / period;
+    const size_t attack = Frames(0.4);
+    Buffer b(attack + size_t(period) * 16);
+    Svf lp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = std::min(i, attack) / kRate;   // the loop holds the filter where the attack left it
+        const double phase = double(i % period) / period;
+        lp.Run(Saw(phase, dt), 220.0 + 3200.0 * std::exp(-s * 13.0), resonance);
+        b[i] = std::tanh(lp.low * drive);
+    }
+    return TunedBass(Looped(name, b, attack, 54), period);
+}
+
+// A sine with a little grit, felt more than heard.
+xm::Instrument SubBass(const char* name, double grit)
+{
+    const int period = BassPeriod();
+    const size_t attack = size_t(period) * 6;
+    Buffer b(attack + size_t(period) * 8);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        const double x = 2 * kPi * double(i % period) / period;
+        const double knock = i < attack ? 0.6 * std::exp(-s * 40.0) : 0.0;   // ends on a period's start
+        b[i] = std::tanh((1.0 + grit) * (std::sin(x) + 0.18 * std::sin(2 * x) + knock * std::sin(3 * x)));
+    }
+    xm::Instrument in = TunedBass(Looped(name, b, attack, 46), period);
+    in.volumeEnvelope = {{0, 64}, {20, 56}, {80, 50}};
+    return in;
+}
+
+// Saw and pulse through a filter that closes quickly, and a level that falls: a picked string.
+xm::Instrument PickedBass(const char* name)
+{
+    const int period = BassPeriod();
+    const double dt = 1.0 / period;
+    const size_t attack = Frames(0.5);
+    Buffer b(attack + size_t(period) * 16);
+    Svf lp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = std::min(i, attack) / kRate;
+        const double phase = double(i % period) / period;
+        const double pulse = (phase < 0.3 ? 1.0 : -1.0) + Blep(phase, dt) - Blep(std::fmod(phase + 0.7, 1.0), dt);
+        lp.Run(0.7 * Saw(phase, dt) + 0.4 * pulse, 420.0 + 2600.0 * std::exp(-s * 22.0), 0.9);
+        b[i] = std::tanh(1.4 * lp.low);
+    }
+    xm::Instrument in = TunedBass(Looped(name, b, attack, 60), period);
+    in.volumeEnvelope = {{0, 64}, {6, 50}, {30, 36}, {90, 30}};
+    in.sustainPoint = 3;
+    return in;
+}
+
+// Two saws a hair apart, beating slowly, over a sub: the growl of a fast line.
+xm::Instrument ReeseBass(const char* name)
+{
+    const double f = NoteFrequency(kBassNote);
+    const double beat = 0.9;   // Hz between the two saws
+    const size_t start = Frames(0.25), loop = Frames(1.0 / beat), fade = Frames(0.12);
+    Buffer b(start + loop);
+    Svf lp;
+    double p1 = 0, p2 = 0.37, sub = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        p1 = std::fmod(p1 + (f - beat / 2) / kRate, 1.0);
+        p2 = std::fmod(p2 + (f + beat / 2) / kRate, 1.0);
+        sub = std::fmod(sub + f / kRate, 1.0);
+        const double saws = Saw(p1, f / kRate) + Saw(p2, f / kRate);
+        lp.Run(saws, 650.0 + 500.0 * std::exp(-s * 10.0), 1.2);
+        b[i] = std::tanh(1.6 * lp.low + 0.7 * std::sin(2 * kPi * sub));
+    }
+    CrossfadeLoop(b, start, fade);
+    xm::Instrument in = Looped(name, b, start, 62);
+    in.volumeEnvelope = {{0, 64}, {10, 56}, {60, 50}};
+    in.sustainPoint = 2;
+    in.fadeout = 2600;
+    Tune(in, kBassNote, f);
+    return in;
+}
+
+// --------------------------------------------------------------------------- chords
+
+xm::Instrument DronePad(const char* name, double cutoff, uint32_t seed)
+{
+    const int note = kC4;
+    const double f = NoteFrequency(note);
+    Rng rng(seed);
+    Ensemble saws(3, 0.0068, rng);
+    const size_t start = Frames(0.6), loop = Frames(4.0), fade = Frames(0.5);
+    Buffer b(start + loop);
+    Svf lp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        const double osc = saws.Next(f) + 0.8 * std::sin(2 * kPi * f * 0.5 * s);
+        // The cut-off breathes once per loop, so the loop point falls on the same breath.
+        lp.Run(osc, cutoff * (1.0 + 0.45 * std::sin(2 * kPi * s / 4.0)), 1.4);
+        b[i] = lp.low;
+    }
+    CrossfadeLoop(b, start, fade);
+    xm::Instrument in = Looped(name, b, start, 40);
+    in.volumeEnvelope = {{0, 0}, {40, 60}, {90, 54}};
+    in.sustainPoint = 2;
+    in.fadeout = 500;
+    Tune(in, note, f);
+    return in;
+}
+
+// Many bowed saws, each with its own slow vibrato.
+xm::Instrument Strings(const char* name, uint32_t seed)
+{
+    const int note = kC4;
+    const double f = NoteFrequency(note);
+    Rng rng(seed);
+    constexpr int kVoices = 7;
+    double phases[kVoices], rates[kVoices], wobble[kVoices];
+    for (int v = 0; v < kVoices; ++v) {
+        phases[v] = (rng.Signed() + 1.0) / 2.0;
+        rates[v] = 1.0 + 0.009 * (2.0 * v / (kVoices - 1) - 1.0);
+        wobble[v] = (rng.Signed() + 1.0) * kPi;
+    }
+    const size_t start = Frames(0.5), loop = Frames(2.0), fade = Frames(0.4);
+    Buffer b(start + loop);
+    Svf lp, hp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        double osc = 0;
+        for (int v = 0; v < kVoices; ++v) {
+            // Vibrato rates of whole cycles per loop keep the loop seamless.
+            const double fv = f * rates[v] * (1.0 + 0.0035 * std::sin(2 * kPi * (5.0 + v * 0.5) * s + wobble[v]));
+            phases[v] = std::fmod(phases[v] + fv / kRate, 1.0);
+            osc += Saw(phases[v], fv / kRate);
+        }
+        lp.Run(osc, 3400.0, 0.8);
+        hp.Run(lp.low, 180.0, 0.7);
+        b[i] = hp.high;
+    }
+    CrossfadeLoop(b, start, fade);
+    xm::Instrument in = Looped(name, b, start, 36);
+    in.volumeEnvelope = {{0, 0}, {16, 60}, {50, 56}};
+    in.sustainPoint = 2;
+    in.fadeout = 900;
+    Tune(in, note, f);
+    return in;
+}
+
+// A short burst of detuned saws with a falling filter: the off-beat chord of a dance track.
+xm::Instrument SawStab(const char* name, uint32_t seed)
+{
+    const int note = kC4;
+    const double f = NoteFrequency(note);
+    Rng rng(seed);
+    Ensemble saws(5, 0.011, rng);
+    Buffer b(Frames(0.42));
+    Svf lp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        lp.Run(saws.Next(f), 700.0 + 5200.0 * std::exp(-s * 11.0), 1.5);
+        b[i] = lp.low * std::exp(-s * 6.5) * std::min(1.0, s * 1500.0);
+    }
+    xm::Instrument in = Drum(name, b, 44, 128);
+    Tune(in, note, f);
+    return in;
+}
+
+xm::Instrument SquareStab(const char* name)
+{
+    const int note = kC4;
+    const double f = NoteFrequency(note);
+    Buffer b(Frames(0.3));
+    Svf lp;
+    double p1 = 0, p2 = 0.25;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        p1 = std::fmod(p1 + f / kRate, 1.0);
+        p2 = std::fmod(p2 + 2.004 * f / kRate, 1.0);
+        lp.Run(Square(p1, f / kRate) + 0.45 * Square(p2, 2 * f / kRate), 900.0 + 3800.0 * std::exp(-s * 20.0), 1.2);
+        b[i] = lp.low * std::exp(-s * 10.0) * std::min(1.0, s * 2000.0);
+    }
+    xm::Instrument in = Drum(name, b, 40, 128);
+    Tune(in, note, f);
+    return in;
+}
+
+// --------------------------------------------------------------------------- lines
+
+namespace {
+
+constexpr int kLineNote = 61;   // C-5: leads and plucks are made there
+
+xm::Instrument TunedLead(xm::Instrument in, int period)
+{
+    in.volumeEnvelope = {{0, 64}, {4, 58}, {18, 46}};
+    in.sustainPoint = 2;
+    in.fadeout = 1400;
+    in.vibratoSweep = 48;
+    in.vibratoDepth = 3;
+    in.vibratoRate = 12;
+    Tune(in, kLineNote, kRate / period);
+    return in;
+}
+
+int LinePeriod() { return int(std::lround(kRate / NoteFrequency(kLineNote))); }
+
+}  // namespace
+
+xm::Instrument SquareLead(const char* name, double brightness, double square)
+{
+    const int period = LinePeriod();
     const double dt = 1.0 / period;
     const size_t attack = Frames(0.2);
-    const size_t loop = size_t(period) * 2 * 32;
-    Buffer b(attack + loop);
+    Buffer b(attack + size_t(period) * 64);
     Svf lp;
-    const double cutoff = 2200.0 + 4200.0 * t.brightness;
+    const double cutoff = 2200.0 + 4200.0 * brightness;
     for (size_t i = 0; i < b.size(); ++i) {
         const double s = i / kRate;
         const double phase = double(i % period) / period;
         const double sub = std::sin(2 * kPi * double(i % (2 * period)) / (2 * period));
-        const double osc = (1.0 - t.leadSquare) * Saw(phase, dt) + t.leadSquare * Square(phase, dt) * 0.8 + 0.25 * sub;
+        const double osc = (1.0 - square) * Saw(phase, dt) + square * Square(phase, dt) * 0.8 + 0.25 * sub;
         const double blip = s < 0.12 ? 1.0 - s / 0.12 : 0.0;
         lp.Run(osc, cutoff * (1.0 + blip), 1.1);
-        b[i] = std::tanh(lp.low * (1.0 + 1.5 * t.drive));
+        b[i] = std::tanh(lp.low * 1.6);
+    }
+    return TunedLead(Looped(name, b, attack, 48), period);
+}
+
+// Two-operator frequency modulation at 3.5: a cold, ringing bell.
+xm::Instrument Bell(const char* name)
+{
+    const double f = NoteFrequency(kLineNote);
+    Buffer b(Frames(1.8));
+    double pc = 0, pm = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = i / kRate;
+        pc += f / kRate;
+        pm += 3.5 * f / kRate;
+        const double index = 2.6 * std::exp(-s * 3.0) + 0.5;
+        const double tone = std::sin(2 * kPi * pc + index * std::sin(2 * kPi * pm));
+        const double hum = 0.35 * std::sin(2 * kPi * pc * 0.5) * std::exp(-s * 1.2);
+        b[i] = (tone * std::exp(-s * 2.1) + hum) * std::min(1.0, s * 3000.0) * std::min(1.0, (1.8 - s) * 10.0);
     }
     xm::Instrument in;
-    in.name = "lead";
+    in.name = name;
     in.data = ToPcm(b);
-    in.loopStart = uint32_t(attack);
-    in.loopLength = uint32_t(loop);
-    in.volume = 48;
-    in.volumeEnvelope = {{0, 64}, {4, 58}, {18, 46}};
-    in.sustainPoint = 2;
-    in.fadeout = 1400;
-    in.vibratoType = 0;
-    in.vibratoSweep = 48;
-    in.vibratoDepth = 3;
-    in.vibratoRate = 12;
-    Tune(in, note, kRate / period);
+    in.volume = 50;
+    in.volumeEnvelope = {{0, 64}, {100, 64}};
+    in.sustainPoint = 1;
+    in.fadeout = 700;
+    Tune(in, kLineNote, f);
     return in;
 }
 
-xm::Instrument Pluck(const Timbre& t)
+// A saw whose filter opens as the player blows into it.
+xm::Instrument Brass(const char* name)
 {
-    const int note = 61;
-    const double f = NoteFrequency(note);
+    const int period = LinePeriod();
+    const double dt = 1.0 / period;
+    const size_t attack = Frames(0.3);
+    Buffer b(attack + size_t(period) * 64);
+    Svf lp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = std::min(i, attack) / kRate;
+        const double phase = double(i % period) / period;
+        const double swell = 1.0 - std::exp(-s * 16.0);
+        const double cutoff = 500.0 + 3600.0 * swell - 900.0 * std::max(0.0, s - 0.12) / 0.18;
+        lp.Run(Saw(phase, dt) + 0.3 * Square(phase, dt), cutoff, 0.9);
+        b[i] = std::tanh(1.5 * lp.low) * std::min(1.0, s * 60.0 + 0.15);
+    }
+    xm::Instrument in = TunedLead(Looped(name, b, attack, 50), period);
+    in.volumeEnvelope = {{0, 40}, {5, 64}, {20, 54}};
+    in.vibratoSweep = 80;
+    in.vibratoDepth = 4;
+    in.vibratoRate = 10;
+    return in;
+}
+
+// A saw reset by a master oscillator: the tearing edge of a fast lead.
+xm::Instrument SyncLead(const char* name)
+{
+    const int period = LinePeriod();
+    const size_t attack = Frames(0.25);
+    Buffer b(attack + size_t(period) * 64);
+    Svf lp, hp;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double s = std::min(i, attack) / kRate;
+        const double master = double(i % period) / period;
+        const double ratio = 2.2 + 0.9 * std::exp(-s * 9.0);
+        const double slave = std::fmod(master * ratio, 1.0);
+        const double v = (2.0 * slave - 1.0) * (1.0 - 0.5 * master);
+        lp.Run(v, 4800.0, 0.8);
+        hp.Run(lp.low, 240.0, 0.7);
+        b[i] = std::tanh(1.8 * hp.high);
+    }
+    xm::Instrument in = TunedLead(Looped(name, b, attack, 44), period);
+    in.vibratoSweep = 24;
+    in.vibratoDepth = 5;
+    in.vibratoRate = 16;
+    return in;
+}
+
+xm::Instrument Pluck(const char* name, double brightness)
+{
+    const double f = NoteFrequency(kLineNote);
     Buffer b(Frames(0.5));
     Svf lp;
     double phase = 0;
@@ -240,72 +681,45 @@ xm::Instrument Pluck(const Timbre& t)
         const double s = i / kRate;
         phase = std::fmod(phase + f / kRate, 1.0);
         const double osc = Saw(phase, f / kRate) * 0.6 + Square(phase, f / kRate) * 0.4;
-        lp.Run(osc, 500.0 + (2500.0 + 3000.0 * t.brightness) * std::exp(-s * 16.0), 1.6);
+        lp.Run(osc, 500.0 + (2500.0 + 3000.0 * brightness) * std::exp(-s * 16.0), 1.6);
         b[i] = lp.low * std::exp(-s * 6.0) * std::min(1.0, s * 2000.0);
     }
     xm::Instrument in;
-    in.name = "pluck";
+    in.name = name;
     in.data = ToPcm(b);
     in.volume = 40;
     in.panning = 96;
-    Tune(in, note, f);
+    Tune(in, kLineNote, f);
     return in;
 }
 
-xm::Instrument Pad(const Timbre& t)
+// A plucked string from a delay line that averages itself quiet.
+xm::Instrument Harp(const char* name, uint32_t seed)
 {
-    const int note = kC4;
-    const double f = NoteFrequency(note);
-    const double detune[] = {-0.0065, 0.0, 0.0071};
-    Rng rng(t.seed * 31 + 5);
-    double phases[3];
-    for (double& p : phases) p = (rng.Signed() + 1.0) / 2.0;
-    const size_t start = Frames(0.6), loop = Frames(2.0), fade = Frames(0.35);
-    Buffer b(start + loop);
+    const int delay = int(kRate / NoteFrequency(kLineNote));
+    Rng rng(seed);
+    std::vector<double> line(static_cast<size_t>(delay));
     Svf lp;
-    const double cutoff = 900.0 + 1500.0 * t.brightness;
-    for (size_t i = 0; i < b.size(); ++i) {
-        const double s = i / kRate;
-        double osc = 0;
-        for (int v = 0; v < 3; ++v) {
-            const double fv = f * (1.0 + detune[v]);
-            phases[v] = std::fmod(phases[v] + fv / kRate, 1.0);
-            osc += Saw(phases[v], fv / kRate);
-        }
-        osc += 0.6 * std::sin(2 * kPi * f * 0.5 * s);
-        // The cut-off breathes once per loop, so the loop point falls on the same breath.
-        lp.Run(osc, cutoff * (1.0 + 0.35 * std::sin(2 * kPi * s / 2.0)), 0.9);
-        b[i] = lp.low;
+    for (double& v : line) {
+        lp.Run(rng.Signed(), 3500, 0.7);
+        v = lp.low;
     }
-    CrossfadeLoop(b, start, fade);
+    Buffer b(Frames(1.3));
+    size_t at = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const size_t next = (at + 1) % line.size();
+        const double out = line[at];
+        line[at] = 0.5 * (line[at] + line[next]) * 0.9985;
+        at = next;
+        b[i] = out * std::min(1.0, (b.size() - i) / (kRate * 0.05));
+    }
     xm::Instrument in;
-    in.name = "pad";
+    in.name = name;
     in.data = ToPcm(b);
-    in.loopStart = uint32_t(start);
-    in.loopLength = uint32_t(loop);
-    in.volume = 34;
-    in.volumeEnvelope = {{0, 0}, {28, 60}, {60, 52}};
-    in.sustainPoint = 2;
-    in.fadeout = 700;
-    Tune(in, note, f);
+    in.volume = 46;
+    in.panning = 160;
+    Tune(in, kLineNote, kRate / (delay + 0.5));
     return in;
-}
-
-}  // namespace
-
-std::vector<xm::Instrument> MakeInstruments(const Timbre& t)
-{
-    std::vector<xm::Instrument> v;
-    v.push_back(Kick(t));
-    v.push_back(Snare(t));
-    v.push_back(Drum("hihat", Metal(t.seed * 31 + 3, 0.09, 55.0, 7000.0), 34, 150));
-    v.push_back(Drum("open hihat", Metal(t.seed * 31 + 4, 0.45, 9.0, 6500.0), 30, 150));
-    v.push_back(Drum("crash", Metal(t.seed * 31 + 6, 1.6, 2.6, 4200.0), 34, 110));
-    v.push_back(Bass(t));
-    v.push_back(Lead(t));
-    v.push_back(Pluck(t));
-    v.push_back(Pad(t));
-    return v;
 }
 
 }  // namespace music

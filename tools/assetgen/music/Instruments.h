@@ -1,26 +1,55 @@
 #pragma once
-// The sampled instruments of the level modules, synthesised from scratch.
+// The sampled instruments of the level modules, synthesised from scratch. Each tune picks its own
+// voices from these and shapes them with its own parameters.
 #include "music/XmWriter.h"
 
 #include <cstdint>
 
 namespace music {
 
-// 1-based instrument numbers as the patterns use them.
-enum InstrumentId : uint8_t {
-    kKick = 1, kSnare, kHat, kOpenHat, kCrash, kBass, kLead, kPluck, kPad,
-    kInstrumentCount = kPad,
+struct KickShape {
+    double seconds = 0.42;
+    double baseHz = 44.0;     // where the pitch sweep ends
+    double sweepHz = 170.0;   // how far above it the sweep starts
+    double sweepRate = 32.0;  // per second
+    double decay = 7.5;       // per second
+    double drive = 1.8;
+    double click = 0.5;       // level of the noise click on the attack
 };
 
-struct Timbre {
-    double brightness = 0.5;   // 0 dark .. 1 bright: filter cut-offs of bass, lead and pad
-    double drive = 0.3;        // 0 clean .. 1 gritty: bass and lead saturation
-    double leadSquare = 0.5;   // lead waveform: 0 saw .. 1 square
-    double kickPunch = 0.5;    // kick pitch sweep depth
-    uint32_t seed = 1;
-};
+// Drums and other unpitched hits (played at C-4).
+xm::Instrument Kick(const char* name, const KickShape& shape, uint32_t seed);
+xm::Instrument Snare(const char* name, double toneHz, double noiseHz, double decay, uint32_t seed);
+xm::Instrument Clap(const char* name, uint32_t seed);
+xm::Instrument Clank(const char* name, uint32_t seed);               // a struck steel plate
+xm::Instrument MetalHat(const char* name, double seconds, double decay, double cutoff, uint32_t seed, uint8_t volume);
+xm::Instrument Shaker(const char* name, uint32_t seed);
+xm::Instrument Ride(const char* name, uint32_t seed);
+xm::Instrument Gong(const char* name, uint32_t seed);
+xm::Instrument NoiseCrash(const char* name, uint32_t seed);
 
-// Every instrument, in InstrumentId order.
-std::vector<xm::Instrument> MakeInstruments(const Timbre& timbre);
+// Pitched drums, tuned so that their note is their pitch.
+xm::Instrument Timpani(const char* name);
+xm::Instrument Tom(const char* name, uint32_t seed);
+
+// Basses, tuned.
+xm::Instrument AcidBass(const char* name, double resonance, double drive);
+xm::Instrument SubBass(const char* name, double grit);
+xm::Instrument PickedBass(const char* name);
+xm::Instrument ReeseBass(const char* name);
+
+// Chords: held pads and short stabs.
+xm::Instrument DronePad(const char* name, double cutoff, uint32_t seed);
+xm::Instrument Strings(const char* name, uint32_t seed);
+xm::Instrument SawStab(const char* name, uint32_t seed);
+xm::Instrument SquareStab(const char* name);
+
+// Lines: leads and plucks.
+xm::Instrument SquareLead(const char* name, double brightness, double square);
+xm::Instrument Bell(const char* name);
+xm::Instrument Brass(const char* name);
+xm::Instrument SyncLead(const char* name);
+xm::Instrument Pluck(const char* name, double brightness);
+xm::Instrument Harp(const char* name, uint32_t seed);
 
 }  // namespace music
