@@ -17,6 +17,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -524,11 +526,44 @@ std::vector<uint8_t> ReadFile(const char* path)
 unsigned U16(const std::vector<uint8_t>& b, size_t at) { return at + 2 <= b.size() ? b[at] | b[at + 1] << 8 : 0; }
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return U16(b, at) | uint32_t(U16(b, at + 2)) << 16; }
 
+struct ModuleCell {
+    unsigned note = 0, instrument = 0, volume = 0, effect = 0, param = 0;
+};
+
+struct ModuleInstrument {
+    std::string name;
+    uint32_t frames = 0, loopLength = 0;
+    std::vector<int16_t> data;
+};
+
 struct ModuleFacts {
     unsigned version = 0, orders = 0, restart = 0, channels = 0, patterns = 0, instruments = 0, tempo = 0, bpm = 0;
     double seconds = 0;
     bool all64Rows = true;
+    std::vector<unsigned> orderList;
+    std::vector<std::vector<ModuleCell>> cells;   // per pattern, row-major
+    std::vector<ModuleInstrument> instrumentList;
+
+    double BarSeconds() const { return bpm ? 16.0 * tempo * 2.5 / bpm : 0.0; }
 };
+
+// The cells of a pattern: a lead byte with the high bit set says which fields follow, any other
+// byte is the note of a cell that has all five.
+std::vector<ModuleCell> UnpackPattern(const std::vector<uint8_t>& b, size_t at, size_t size, unsigned rows, unsigned channels)
+{
+    std::vector<ModuleCell> cells(size_t(rows) * channels);
+    const size_t end = std::min(b.size(), at + size);
+    for (ModuleCell& c : cells) {
+        if (at >= end) break;
+        const unsigned lead = b[at];
+        const unsigned mask = lead & 0x80 ? lead : 0x1f;
+        if (lead & 0x80) ++at;
+        unsigned* fields[] = {&c.note, &c.instrument, &c.volume, &c.effect, &c.param};
+        for (int f = 0; f < 5; ++f)
+            if (mask & (1u << f) && at < end) *fields[f] = b[at++];
+    }
+    return cells;
+}
 
 ModuleFacts ReadModule(const char* path)
 {
@@ -548,16 +583,43 @@ ModuleFacts ReadModule(const char* path)
     for (unsigned p = 0; p < m.patterns && at + 9 <= b.size(); ++p) {
         rows.push_back(U16(b, at + 5));
         m.all64Rows = m.all64Rows && rows.back() == 64;
+        m.cells.push_back(UnpackPattern(b, at + U32(b, at), U16(b, at + 7), rows.back(), m.channels));
         at += U32(b, at) + U16(b, at + 7);
     }
     double totalRows = 0;
     for (unsigned o = 0; o < m.orders; ++o) {
         const unsigned pattern = b[80 + o];
+        m.orderList.push_back(pattern);
         totalRows += pattern < rows.size() ? rows[pattern] : 0;
     }
     if (m.bpm) m.seconds = totalRows * m.tempo * 2.5 / m.bpm;
+    for (unsigned i = 0; i < m.instruments && at + 29 <= b.size(); ++i) {
+        ModuleInstrument in;
+        const char* name = reinterpret_cast<const char*>(&b[at + 4]);
+        in.name.assign(name, strnlen(name, 22));
+        const unsigned samples = U16(b, at + 27);
+        size_t next = at + U32(b, at);
+        if (samples > 0 && next + 40 <= b.size()) {
+            const size_t header = next;
+            const uint32_t bytes = U32(b, header);
+            const bool sixteen = b[header + 14] & 0x10;
+            in.loopLength = (b[header + 14] & 3) ? U32(b, header + 8) / (sixteen ? 2 : 1) : 0;
+            next = header + U32(b, at + 29) * samples;
+            int16_t value = 0;
+            for (size_t k = next; sixteen && k + 2 <= std::min(b.size(), size_t(next) + bytes); k += 2) {
+                value = int16_t(value + int16_t(U16(b, k)));
+                in.data.push_back(value);
+            }
+            in.frames = sixteen ? bytes / 2 : bytes;
+            next += bytes;   // one sample per instrument is all these modules have
+        }
+        m.instrumentList.push_back(in);
+        at = next;
+    }
     return m;
 }
+
+const char* const kLevelModules[] = {"res/snd/2HALF.XM", "res/snd/STHING.XM", "res/snd/TURNING.XM", "res/snd/WIPEOUT.XM"};
 
 TEST(MusicFiles, LevelModulesAreMultiChannelXmOfOneToThreeMinutesWithTempiOfTheirOwn)
 {
@@ -576,6 +638,163 @@ TEST(MusicFiles, LevelModulesAreMultiChannelXmOfOneToThreeMinutesWithTempiOfThei
         EXPECT_EQ(std::count(bpms.begin(), bpms.end(), m.bpm), 0) << path << " shares its tempo";
         bpms.push_back(m.bpm);
     }
+}
+
+// The order list is a tune's form: two tunes with one list play the same parts in the same places.
+TEST(MusicFiles, EachLevelModuleHasAFormOfItsOwn)
+{
+    std::vector<ModuleFacts> modules;
+    for (const char* path : kLevelModules) {
+        modules.push_back(ReadModule(path));
+        ASSERT_FALSE(modules.back().orderList.empty()) << path;
+    }
+    for (size_t i = 0; i < modules.size(); ++i)
+        for (size_t j = i + 1; j < modules.size(); ++j)
+            EXPECT_NE(modules[i].orderList, modules[j].orderList) << kLevelModules[i] << " and " << kLevelModules[j];
+}
+
+// Sign changes per frame of a sample: how bright it is.
+double Crossings(const ModuleInstrument& in)
+{
+    size_t n = 0;
+    for (size_t i = 1; i < in.data.size(); ++i) n += (in.data[i - 1] < 0) != (in.data[i] < 0);
+    return in.data.size() > 1 ? double(n) / double(in.data.size()) : 0.0;
+}
+
+// One instrument in two tunes: the same name, or a sample of the same length, loop and brightness,
+// which is what a copy made with a few settings turned looks like.
+bool SameInstrument(const ModuleInstrument& a, const ModuleInstrument& b)
+{
+    if (a.name == b.name) return true;
+    const auto near = [](double x, double y, double share) { return std::fabs(x - y) <= share * std::max(x, y); };
+    return (a.loopLength == 0) == (b.loopLength == 0) && near(a.frames, b.frames, 0.02) &&
+           near(a.loopLength, b.loopLength, 0.02) && near(Crossings(a), Crossings(b), 0.15);
+}
+
+TEST(MusicFiles, MostInstrumentsOfEachLevelModuleAreItsOwn)
+{
+    std::vector<ModuleFacts> modules;
+    for (const char* path : kLevelModules) {
+        modules.push_back(ReadModule(path));
+        ASSERT_EQ(modules.back().instrumentList.size(), modules.back().instruments) << path;
+        for (const ModuleInstrument& in : modules.back().instrumentList) {
+            EXPECT_FALSE(in.name.empty()) << path;
+            EXPECT_EQ(in.data.size(), in.frames) << path << " " << in.name;
+        }
+    }
+    for (size_t i = 0; i < modules.size(); ++i) {
+        std::vector<std::string> shared;
+        for (const ModuleInstrument& in : modules[i].instrumentList) {
+            bool elsewhere = false;
+            for (size_t j = 0; j < modules.size(); ++j)
+                for (const ModuleInstrument& other : modules[j].instrumentList)
+                    elsewhere = elsewhere || (j != i && SameInstrument(in, other));
+            if (elsewhere) shared.push_back(in.name);
+        }
+        std::string names;
+        for (const std::string& n : shared) names += " '" + n + "'";
+        EXPECT_LE(shared.size() * 3, modules[i].instrumentList.size()) << kLevelModules[i] << " shares" << names;
+    }
+}
+
+// The first two bars play the tune, not a drum alone: at least two instruments that are heard play
+// three or more pitches (a line, a bass, chords), and one of them holds its notes.
+TEST(MusicFiles, EachLevelModuleOpensWithALineAndAHeldVoiceWithinTwoBars)
+{
+    constexpr unsigned kHeard = 24;   // of 64
+    for (const char* path : kLevelModules) {
+        const ModuleFacts m = ReadModule(path);
+        ASSERT_FALSE(m.orderList.empty()) << path;
+        ASSERT_LT(m.orderList[0], m.cells.size()) << path;
+        const std::vector<ModuleCell>& cells = m.cells[m.orderList[0]];
+        std::vector<unsigned> instrumentOf(m.channels, 0);
+        std::map<unsigned, std::set<unsigned>> pitches;   // instrument -> notes heard
+        for (size_t i = 0; i < std::min(cells.size(), size_t(32) * m.channels); ++i) {
+            const ModuleCell& c = cells[i];
+            unsigned& instrument = instrumentOf[i % m.channels];
+            if (c.instrument) instrument = c.instrument;
+            const bool heard = c.volume < 0x10 || c.volume > 0x50 || c.volume - 0x10 >= kHeard;
+            if (c.note >= 1 && c.note <= 96 && instrument && heard) pitches[instrument].insert(c.note);
+        }
+        int lines = 0;
+        bool held = false;
+        for (const auto& [instrument, notes] : pitches) {
+            if (notes.size() < 3) continue;
+            ++lines;
+            held = held || (instrument <= m.instrumentList.size() && m.instrumentList[instrument - 1].loopLength > 0);
+        }
+        EXPECT_GE(lines, 2) << path;
+        EXPECT_TRUE(held) << path;
+    }
+}
+
+// Every tune goes on for ever: its last pattern ends by jumping back to the order after the intro.
+TEST(MusicFiles, EachLevelModuleEndsWithAJumpToItsRestart)
+{
+    for (const char* path : kLevelModules) {
+        const ModuleFacts m = ReadModule(path);
+        ASSERT_FALSE(m.orderList.empty()) << path;
+        ASSERT_LT(m.orderList.back(), m.cells.size()) << path;
+        const std::vector<ModuleCell>& last = m.cells[m.orderList.back()];
+        bool jumps = false;
+        for (size_t ch = 0; ch < m.channels; ++ch) {
+            const ModuleCell& c = last[(63u * m.channels) + ch];
+            jumps = jumps || (c.effect == 0x0b && c.param == m.restart);
+        }
+        EXPECT_TRUE(jumps) << path;
+    }
+}
+
+// A two-pole filter of the mixed output, for the share of the energy in a band.
+struct Biquad {
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Biquad(double hz, bool high)
+    {
+        const double w = 2 * M_PI * hz / kRate, alpha = std::sin(w) / (2 * M_SQRT1_2), c = std::cos(w);
+        const double a0 = 1 + alpha;
+        b1 = (high ? -(1 + c) : (1 - c)) / a0;
+        b0 = b2 = (high ? (1 + c) : (1 - c)) / 2 / a0;
+        a1 = -2 * c / a0;
+        a2 = (1 - alpha) / a0;
+    }
+    double Run(double x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// Heard as it plays: the first two bars are already at the level of a playing tune, and not all
+// of it is the boom of a kick.
+TEST_P(ModuleTest, OpensFullWithinTwoBars)
+{
+    const ModuleFacts m = ReadModule(GetParam());
+    ASSERT_GT(m.BarSeconds(), 0.0);
+    const size_t bars = size_t(2 * m.BarSeconds() * kRate);
+    SoundManager sound;
+    sound.PlaySong(GetParam());
+    ASSERT_NE(sound.module, nullptr);
+    ASSERT_TRUE(WaitForMore(bars + kSlackFrames + kRate / 2));
+    const std::vector<int16_t> pcm = Output();
+    const size_t start = FirstSoundingFrame(pcm);
+    ASSERT_LE(start + bars, pcm.size() / 2);
+
+    Biquad low(150, false), high(2500, true);
+    double all = 0, lows = 0, highs = 0;
+    for (size_t f = start; f < start + bars; ++f) {
+        const double x = (pcm[2 * f] + pcm[2 * f + 1]) / 2.0;
+        const double l = low.Run(x), h = high.Run(x);
+        all += x * x;
+        lows += l * l;
+        highs += h * h;
+    }
+    EXPECT_GT(std::sqrt(all / double(bars)), 2500.0);
+    EXPECT_GT(1.0 - lows / all, 0.15) << "nearly all of it below 150 Hz";
+    EXPECT_GT(highs / all, 0.005) << "nothing above 2.5 kHz";
 }
 
 TEST(MusicFiles, MenuTuneIsStereoVorbisOfHalfAMinuteToAMinuteAndAHalf)
