@@ -184,6 +184,7 @@ private:
             }
             std::sort(v.begin(), v.end());
             if (v.back() - v.front() > 12 + (voices > 3 ? 7 : 0) || v.back() > 68) continue;
+            if (std::adjacent_find(v.begin(), v.end()) != v.end()) continue;   // a doubled note sounds as one
             int cost = 0;
             for (int i = 0; i < voices; ++i) cost += std::abs(v[size_t(i)] - previous[size_t(i)]);
             if (cost < bestCost) {
