@@ -185,17 +185,17 @@ xm::Instrument Kick(const char* name, const KickShape& k, uint32_t seed)
     return Drum(name, b, 64, 128);
 }
 
-xm::Instrument Snare(const char* name, double toneHz, double noiseHz, double decay, uint32_t seed)
+xm::Instrument Snare(const char* name, double toneHz, double noiseHz, double decay, double seconds, uint32_t seed)
 {
     Rng rng(seed);
-    Buffer b(Frames(0.32));
+    Buffer b(Frames(seconds));
     Svf noise;
     for (size_t i = 0; i < b.size(); ++i) {
         const double s = i / kRate;
         const double tone = (std::sin(2 * kPi * toneHz * s) + 0.5 * std::sin(2 * kPi * toneHz * 1.82 * s)) * std::exp(-s * 28.0);
         noise.Run(rng.Signed(), noiseHz, 0.6);
         const double hiss = (noise.band * 1.4 + noise.high * 0.5) * std::exp(-s * decay);
-        b[i] = std::tanh(0.9 * tone + 1.2 * hiss) * std::min(1.0, s * 3000.0);
+        b[i] = std::tanh(0.9 * tone + 1.2 * hiss) * std::min(1.0, s * 3000.0) * std::min(1.0, (seconds - s) * 50.0);
     }
     return Drum(name, b, 56, 128);
 }
@@ -293,15 +293,16 @@ xm::Instrument Gong(const char* name, uint32_t seed)
     return Drum(name, b, 40, 128);
 }
 
-xm::Instrument NoiseCrash(const char* name, uint32_t seed)
+// A cymbal that is mostly noise: seconds and decay make it a splash or a crash.
+xm::Instrument NoiseCrash(const char* name, double seconds, double decay, double cutoff, uint32_t seed)
 {
     Rng rng(seed);
-    Buffer metal = Metal(seed + 1, 1.5, 2.4, 6000.0, 2.9);
+    Buffer metal = Metal(seed + 1, seconds, decay * 0.75, cutoff * 1.7, 2.9);
     Svf hp;
     for (size_t i = 0; i < metal.size(); ++i) {
         const double s = i / kRate;
-        hp.Run(rng.Signed(), 3500, 0.7);
-        metal[i] = 0.6 * metal[i] + 0.5 * hp.high * std::exp(-s * 3.2);
+        hp.Run(rng.Signed(), cutoff, 0.7);
+        metal[i] = (0.6 * metal[i] + 0.5 * hp.high * std::exp(-s * decay)) * std::min(1.0, (seconds - s) * 20.0);
     }
     return Drum(name, metal, 32, 90);
 }

@@ -19,14 +19,14 @@ struct KickShape {
 
 // Drums and other unpitched hits (played at C-4).
 xm::Instrument Kick(const char* name, const KickShape& shape, uint32_t seed);
-xm::Instrument Snare(const char* name, double toneHz, double noiseHz, double decay, uint32_t seed);
+xm::Instrument Snare(const char* name, double toneHz, double noiseHz, double decay, double seconds, uint32_t seed);
 xm::Instrument Clap(const char* name, uint32_t seed);
 xm::Instrument Clank(const char* name, uint32_t seed);               // a struck steel plate
 xm::Instrument MetalHat(const char* name, double seconds, double decay, double cutoff, uint32_t seed, uint8_t volume);
 xm::Instrument Shaker(const char* name, uint32_t seed);
 xm::Instrument Ride(const char* name, uint32_t seed);
 xm::Instrument Gong(const char* name, uint32_t seed);
-xm::Instrument NoiseCrash(const char* name, uint32_t seed);
+xm::Instrument NoiseCrash(const char* name, double seconds, double decay, double cutoff, uint32_t seed);
 
 // Pitched drums, tuned so that their note is their pitch.
 xm::Instrument Timpani(const char* name);

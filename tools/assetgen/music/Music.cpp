@@ -48,7 +48,7 @@ SongPlan TwoHalf()
     k.snare = k.Add(Clap("clap", 2002), 140);
     k.hat = k.Add(MetalHat("closed hat", 0.07, 65.0, 8000.0, 2003, 32));
     k.openHat = k.Add(MetalHat("open hat", 0.4, 10.0, 7000.0, 2004, 28));
-    k.crash = k.Add(NoiseCrash("splash", 2005));
+    k.crash = k.Add(NoiseCrash("splash", 0.7, 6.0, 5000.0, 2005));
     k.bass = k.Add(AcidBass("acid bass", 3.6, 2.4), 85);
     k.chords = k.Add(SawStab("saw stab", 2006), 115);
     k.lead = k.Add(SquareLead("square lead", 0.6, 0.85), 90);
@@ -136,7 +136,7 @@ SongPlan Turning()
     p.bpm = 132;
     Kit& k = p.kit;
     k.kick = k.Add(Kick("soft kick", {0.5, 50.0, 110.0, 26.0, 6.0, 1.4, 0.25}, 4417));
-    k.snare = k.Add(Snare("field snare", 205.0, 3400.0, 11.0, 4418));
+    k.snare = k.Add(Snare("field snare", 205.0, 3400.0, 9.0, 0.42, 4418));
     k.hat = k.Add(MetalHat("hat", 0.1, 42.0, 6200.0, 4419, 28));
     k.crash = k.Add(MetalHat("cymbal", 2.0, 1.8, 3800.0, 4420, 36));
     k.perc = k.Add(Timpani("timpani"), 80);
@@ -185,10 +185,10 @@ SongPlan Wipeout()
     p.bpm = 172;
     Kit& k = p.kit;
     k.kick = k.Add(Kick("break kick", {0.3, 52.0, 260.0, 45.0, 14.0, 2.4, 0.9}, 5903));
-    k.snare = k.Add(Snare("break snare", 232.0, 4800.0, 18.0, 5904));
+    k.snare = k.Add(Snare("break snare", 232.0, 4800.0, 18.0, 0.24, 5904));
     k.hat = k.Add(MetalHat("tick", 0.04, 95.0, 9000.0, 5905, 26));
     k.openHat = k.Add(Ride("ride", 5906));
-    k.crash = k.Add(NoiseCrash("crash", 5907));
+    k.crash = k.Add(NoiseCrash("crash", 1.5, 3.2, 3500.0, 5907));
     k.bass = k.Add(ReeseBass("reese"));
     k.chords = k.arp = k.Add(SquareStab("square stab"));
     k.lead = k.Add(SyncLead("sync lead"));
