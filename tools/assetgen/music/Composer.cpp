@@ -192,7 +192,7 @@ private:
                 best = v;
             }
         }
-        return best;
+        return best.empty() ? previous : best;
     }
 
     void Voicings()
