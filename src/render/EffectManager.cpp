@@ -43,6 +43,16 @@ void BindClamped(unsigned int texture)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// Where every read of a pass lands on the middle of a texel, the linear filter weighs that one texel
+// alone, and the software renderers spend several times as long on it as on a plain read of the
+// texel: such a pass reads its texture unfiltered, with exactly the same result.
+void ReadTexelsWhole(bool whole)
+{
+    const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 // The whole frame (or the reduced picture) drawn upright into the corner at the top left.
 void DrawCornerQuad()
 {
@@ -120,6 +130,8 @@ void EffectManager::Apply(int width, int height, float stage)
     glEnable(GL_TEXTURE_2D);
     glActiveTextureARB(GL_TEXTURE0_ARB);
     BindClamped(sceneTexture);
+    // The four reads of a corner texel fall on the middles of the 2 x 2 window pixels it covers.
+    ReadTexelsWhole(width == 2 * kBloomWidth && height == 2 * kBloomHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -162,6 +174,8 @@ void EffectManager::Apply(int width, int height, float stage)
     glActiveTextureARB(GL_TEXTURE1_ARB);
     glEnable(GL_TEXTURE_2D);
     BindClamped(sceneTexture);
+    // The frame covers the window one texel a pixel.
+    ReadTexelsWhole(true);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f);
     glVertex2f(0.0f, 0.0f);

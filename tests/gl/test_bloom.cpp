@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -305,6 +306,37 @@ TEST_F(Bloom, DullFrameStaysAsDrawnAndStageFadesToBlack)
         glDisable(GL_TEXTURE_2D);
     }
     // Apply leaves unit 1 active and no program in use.
+}
+
+// The compose reads the frame one texel a pixel: fine detail must come back on the very pixels it was
+// drawn on, neither shifted nor smeared into its neighbours.
+TEST_F(Bloom, FineDetailOfADullFrameComesBackOnItsOwnPixels)
+{
+    struct Case {
+        const char* name;
+        int stepX, stepY;   // a line every step pixels across or up; 0: none that way
+    };
+    for (const Case c : {Case{"columns", 2, 0}, Case{"rows", 0, 2}, Case{"grid", 3, 3}}) {
+        SCOPED_TRACE(c.name);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        PixelSpace();
+        Rect(0, 0, W, H, 0.1f, 0.15f, 0.2f);
+        if (c.stepX)
+            for (int x = 0; x < W; x += c.stepX) Rect(float(x), 0, float(x + 1), float(H), 0.5f, 0.4f, 0.3f);
+        if (c.stepY)
+            for (int y = 0; y < H; y += c.stepY) Rect(0, float(y), float(W), float(y + 1), 0.3f, 0.5f, 0.2f);
+        const std::vector<uint8_t> before = gltest::ReadPixels(0, 0, W, H);
+        EffectManager::Instance().Apply(W, H, 0.0f);
+        const std::vector<uint8_t> after = gltest::ReadPixels(0, 0, W, H);
+        int worst = 0;
+        for (size_t k = 0; k < before.size(); ++k)
+            if (k % 4 != 3) worst = std::max(worst, std::abs(int(after[k]) - int(before[k])));
+        EXPECT_LE(worst, 1);
+        glActiveTextureARB(GL_TEXTURE1_ARB);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        glDisable(GL_TEXTURE_2D);
+    }
 }
 
 TEST_F(Bloom, CornerIsCopiedFromTheTopRowsOfTheWindow)
