@@ -12,31 +12,11 @@ namespace {
 
 // Every setting goes into a recording: what changes play (difficulty, autofire), the window's size,
 // and what changes the picture.
-struct Field {
-    const char* name;
-    int Settings::*intField;
-    bool Settings::*boolField;
-};
-const Field kFields[] = {
-    {"iScreenWidth", &Settings::iScreenWidth, nullptr},
-    {"iScreenHeight", &Settings::iScreenHeight, nullptr},
-    {"iShaderQuality", &Settings::iShaderQuality, nullptr},
-    {"iDifficulty", &Settings::iDifficulty, nullptr},
-    {"bFullscreen", nullptr, &Settings::bFullscreen},
-    {"bShaders", nullptr, &Settings::bShaders},
-    {"bBloom", nullptr, &Settings::bBloom},
-    {"bVBOs", nullptr, &Settings::bVBOs},
-    {"bMusic", nullptr, &Settings::bMusic},
-    {"bAutofire", nullptr, &Settings::bAutofire},
-    {"bShowFPS", nullptr, &Settings::bShowFPS},
-};
-
 std::vector<platform::RecordedSetting> CurrentSettings()
 {
     const Settings& s = Settings::Instance();
     std::vector<platform::RecordedSetting> list;
-    for (const Field& f : kFields)
-        list.push_back({f.name, f.intField ? s.*f.intField : int(s.*f.boolField)});
+    for (const SettingsField& f : kSettingsFields) list.push_back({f.name, f.Get(s)});
     return list;
 }
 
@@ -50,15 +30,14 @@ bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorde
         s.persistent = false;
     }
     for (const platform::RecordedSetting& r : recorded) {
-        const Field* field = nullptr;
-        for (const Field& f : kFields)
+        const SettingsField* field = nullptr;
+        for (const SettingsField& f : kSettingsFields)
             if (r.name == f.name) field = &f;
         if (!field) {
             *error = "the recording names an unknown setting '" + r.name + "'";
             return false;
         }
-        if (field->intField) s.*field->intField = r.value;
-        else s.*field->boolField = r.value != 0;
+        field->Set(s, r.value);
     }
     iWindowWidth = s.iScreenWidth;
     iWindowHeight = s.iScreenHeight;

@@ -392,3 +392,69 @@ TEST(CommandLineTest, WindowOfThisRun)
 }
 
 }  // namespace
+
+namespace {
+
+// A recording lists every setting the game started with, in the order of the fields (bVBOs before
+// bMusic, unlike the settings file), and a replay of it plays with exactly those settings.
+TEST_F(Recording, ARecordingListsEverySettingAndAReplayTakesThemBack)
+{
+    Settings& s = Settings::Instance();
+    const Settings saved = s;
+    const int savedWidth = iWindowWidth, savedHeight = iWindowHeight;
+    std::remove(Settings::kFileName);
+
+    // Every value apart from its default, and each flag apart from its neighbours'.
+    s = Settings();
+    s.iScreenWidth = 1024;
+    s.iScreenHeight = 768;
+    s.iShaderQuality = 2;
+    s.iDifficulty = 0;
+    s.bFullscreen = true;
+    s.bShaders = false;
+    s.bBloom = false;
+    s.bVBOs = true;
+    s.bMusic = false;
+    s.bAutofire = true;
+    s.bShowFPS = true;
+    const Settings recorded = s;
+
+    std::string error;
+    CommandLine record;
+    record.recordPath = "settings.rec";
+    ASSERT_TRUE(StartRun(record, &error)) << error;
+    ASSERT_TRUE(FinishRun(&error)) << error;
+    const std::string text = ReadFile("settings.rec");
+    EXPECT_NE(text.find("\nsetting iScreenWidth 1024\n"
+                        "setting iScreenHeight 768\n"
+                        "setting iShaderQuality 2\n"
+                        "setting iDifficulty 0\n"
+                        "setting bFullscreen 1\n"
+                        "setting bShaders 0\n"
+                        "setting bBloom 0\n"
+                        "setting bVBOs 1\n"
+                        "setting bMusic 0\n"
+                        "setting bAutofire 1\n"
+                        "setting bShowFPS 1\n"),
+              std::string::npos)
+        << text;
+
+    // The replay starts from the defaults, whatever the settings are when it starts.
+    s = Settings();
+    s.iDifficulty = 2;
+    s.bVBOs = false;
+    CommandLine replay;
+    replay.replayPath = "settings.rec";
+    ASSERT_TRUE(StartRun(replay, &error)) << error;
+    EXPECT_TRUE(s == recorded) << Settings::Instance().Text();
+    EXPECT_FALSE(s.persistent) << "a replay never saves the settings";
+    EXPECT_EQ(iWindowWidth, 1024);
+    EXPECT_EQ(iWindowHeight, 768);
+    FinishRun(&error);
+
+    s = saved;
+    iWindowWidth = savedWidth;
+    iWindowHeight = savedHeight;
+}
+
+}  // namespace

@@ -231,7 +231,64 @@ TEST(SettingsFile, LinesOfAFileGiveTheseFields)
         Settings expected;
         c.change(expected);
         ExpectSameFields(expected, actual, c.label);
+        // The same text read from memory gives the same fields.
+        Settings parsed;
+        parsed.Parse(c.file.data(), c.file.size());
+        ExpectSameFields(expected, parsed, std::string(c.label) + ", from memory");
     }
+}
+
+// The text of a save is what SaveTo writes, and it reads back as the settings it came from.
+TEST(SettingsFile, TextIsWhatASaveWritesAndReadsBack)
+{
+    TempDir dir;
+    const std::string path = dir.File("Kaldrex.ini");
+    EXPECT_EQ(kDefaultFile, Settings().Text());
+    Settings s;
+    s.iScreenWidth = INT_MIN;
+    s.iShaderQuality = 7;
+    s.bShaders = false;
+    s.bMusic = false;
+    s.bShowFPS = true;
+    s.SaveTo(path.c_str());
+    EXPECT_EQ(ReadFile(path), s.Text());
+    Settings back;
+    back.bShowFPS = false;
+    const std::string text = s.Text();
+    back.Parse(text.data(), text.size());
+    ExpectSameFields(s, back, "read back from memory");
+}
+
+// Two sets of settings are equal exactly when each of the eleven fields is; whether a save writes
+// the file is no setting.
+TEST(SettingsFile, EqualityLooksAtEverySettingAndNothingElse)
+{
+    const struct {
+        const char* label;
+        std::function<void(Settings&)> change;
+    } cases[] = {
+        {"iScreenWidth", [](Settings& s) { s.iScreenWidth = 801; }},
+        {"iScreenHeight", [](Settings& s) { s.iScreenHeight = 601; }},
+        {"iShaderQuality", [](Settings& s) { s.iShaderQuality = 2; }},
+        {"iDifficulty", [](Settings& s) { s.iDifficulty = 0; }},
+        {"bFullscreen", [](Settings& s) { s.bFullscreen = true; }},
+        {"bShaders", [](Settings& s) { s.bShaders = false; }},
+        {"bBloom", [](Settings& s) { s.bBloom = false; }},
+        {"bVBOs", [](Settings& s) { s.bVBOs = false; }},
+        {"bMusic", [](Settings& s) { s.bMusic = false; }},
+        {"bAutofire", [](Settings& s) { s.bAutofire = true; }},
+        {"bShowFPS", [](Settings& s) { s.bShowFPS = true; }},
+    };
+    for (const auto& c : cases) {
+        Settings changed;
+        c.change(changed);
+        EXPECT_FALSE(changed == Settings()) << c.label;
+        EXPECT_TRUE(changed != Settings()) << c.label;
+        EXPECT_TRUE(changed == changed) << c.label;
+    }
+    Settings replayed;
+    replayed.persistent = false;
+    EXPECT_TRUE(replayed == Settings());
 }
 
 TEST(SettingsFile, MissingFileKeepsDefaultsAndCreatesNothing)
