@@ -8,10 +8,22 @@
 
 namespace {
 
-const int kGlyphs = 256;
-const float kCell = 0.0625f;   // one of the 16 columns or rows of the picture
+// The picture is a grid of 16 by 16 cells, one glyph each, counted row by row from the top left.
+const int kColumns = 16;
+const int kGlyphs = kColumns * kColumns;
+const float kCell = 0.0625f;   // 1 / kColumns: one column or row of the picture in texture units
+// A glyph's quad on the text grid, and the pen's step to the next character.
 const int kGlyphWidth = 16;
 const int kGlyphHeight = 24;
+
+// Text lies on a grid of this size, whatever the window's.
+const int kGridWidth = 640;
+const int kGridHeight = 480;
+
+// A character set holds the codes from the blank (32) on; the highlighted set is the lower half of
+// the picture, 128 glyphs further on.
+const int kFirstCharacter = 32;
+const int kGlyphsPerSet = 128;
 
 }  // namespace
 
@@ -23,8 +35,9 @@ Font::Font() : texture(0), listBase(0)
     listBase = glGenLists(kGlyphs);
     glBindTexture(GL_TEXTURE_2D, texture);
     for (int g = 0; g < kGlyphs; ++g) {
-        const float cx = float((g % 16) * 0.0625);
-        const float cy = float((g / 16) * 0.0625);
+        // Worked out in double and rounded once, exactly as the cells have always been placed.
+        const float cx = float((g % kColumns) * double(kCell));
+        const float cy = float((g / kColumns) * double(kCell));
         // Rows count from the top of the picture, which the loader puts at t = 1.
         glNewList(listBase + g, GL_COMPILE);
         glBegin(GL_QUADS);
@@ -53,7 +66,7 @@ void Font::Print(int x, int y, const char* text, int set, bool centred)
 {
     if (!text) text = "";
     const int length = int(std::strlen(text));
-    if (centred) x = x + 320 - (length * 16) / 2;
+    if (centred) x = x + kGridWidth / 2 - (length * kGlyphWidth) / 2;
     if (set > 1) set = 1;
 
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -62,14 +75,14 @@ void Font::Print(int x, int y, const char* text, int set, bool centred)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, 640, 0, 480, -1, 1);
+    glOrtho(0, kGridWidth, 0, kGridHeight, -1, 1);
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
     glTranslatef(float(x), float(y), 0.0f);
 
-    glListBase(listBase - 32 + 128 * set);
+    glListBase(listBase - kFirstCharacter + kGlyphsPerSet * set);
     glCallLists(length, GL_UNSIGNED_BYTE, text);
 
     glMatrixMode(GL_PROJECTION);

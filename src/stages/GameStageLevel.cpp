@@ -32,8 +32,22 @@ const char* const kLevelModules[4] = {
 const float kFadeTime = 2000.0f;
 // The lost ship stays on screen this long before the menu returns.
 const float kDeathShowTime = 3000.0f;
-// A full bar is this many pixels long.
-const float kBarLength = 117.0f;
+// The status display, in window pixels from its bottom-right corner: the panel picture, and the
+// hull and shield bars lying in its frames.
+const float kPanelSize = 256.0f;
+const float kBarLeft = 151.0f;            // the bars start this far left of the window's right edge
+const float kBarLength = 117.0f;          // a full bar is this many pixels long
+const float kHullBarTop = 93.0f;          // above the window's bottom edge
+const float kHullBarBottom = 70.0f;
+const float kShieldBarTop = 58.0f;
+const float kShieldBarBottom = 35.0f;
+
+// The frame-rate read-out near the top right of the font's grid, and the message of a lost ship in
+// its middle.
+const int kFpsLabelX = 520;
+const int kFpsValueX = 580;
+const int kFpsY = 455;
+const int kDeathMessageY = 240;
 
 Player* Ship()
 {
@@ -127,20 +141,20 @@ void GameStageLevel::DrawOverlay(int width, int height)
     glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/gui.tga"));
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(w - 256.0f, h - 256.0f);
+    glVertex2f(w - kPanelSize, h - kPanelSize);
     glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(w - 256.0f, h);
+    glVertex2f(w - kPanelSize, h);
     glTexCoord2f(1.0f, 0.0f);
     glVertex2f(w, h);
     glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(w, h - 256.0f);
+    glVertex2f(w, h - kPanelSize);
     glEnd();
 
     const Player* ship = Ship();
     glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/hp.tga"));
-    BarQuad(w - 151.0f, h - 93.0f, h - 70.0f, Fraction(ship->hull, ship->maxHull));
+    BarQuad(w - kBarLeft, h - kHullBarTop, h - kHullBarBottom, Fraction(ship->hull, ship->maxHull));
     glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/shield.tga"));
-    BarQuad(w - 151.0f, h - 58.0f, h - 35.0f, Fraction(ship->shield, ship->maxShield));
+    BarQuad(w - kBarLeft, h - kShieldBarTop, h - kShieldBarBottom, Fraction(ship->shield, ship->maxShield));
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -151,10 +165,10 @@ void GameStageLevel::DrawOverlay(int width, int height)
     if (Settings::Instance().bShowFPS) {
         char fps[16];
         std::snprintf(fps, sizeof fps, "%d", TruncatedFps(TimeManager::Instance().GetFps()));
-        font.Print(520, 455, "fps", 0, false);
-        font.Print(580, 455, fps, 0, false);
+        font.Print(kFpsLabelX, kFpsY, "fps", 0, false);
+        font.Print(kFpsValueX, kFpsY, fps, 0, false);
     }
-    if (ship->dead) font.Print(0, 240, "You are dead!", 0, true);
+    if (ship->dead) font.Print(0, kDeathMessageY, "You are dead!", 0, true);
 }
 
 void GameStageLevel::OnUp()
