@@ -35,6 +35,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();   // listing needs no display
     testsupport::PrivateWorkdir workdir;
+    if (!workdir.problem.empty()) {
+        std::fprintf(stderr, "kaldrex GL tests: %s\n", workdir.problem.c_str());
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no display for the GL tests: %s\n", SDL_GetError());
         return 1;
