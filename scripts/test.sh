@@ -45,10 +45,7 @@ for phase in $phases; do
     ;;
   fuzz)
     build="$root/build-fuzz"
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-      CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALDREX_FUZZ=ON -DKALDREX_BENCH=OFF
-    fi
-    cmake --build "$build" -j "$jobs"
+    CC=clang CXX=clang++ BUILD_DIR="$build" CMAKE_ARGS="-DKALDREX_FUZZ=ON -DKALDREX_BENCH=OFF" "$root/scripts/build.sh"
     export LSAN_OPTIONS="suppressions=$root/tests/sanitizer.supp:print_suppressions=0"
     run_ctest "$build" -L fuzz || status=1
     unset LSAN_OPTIONS
