@@ -11,7 +11,7 @@ PACKAGES=(
   # the asset generator
   libfreetype-dev fonts-dejavu-core libvorbis-dev libogg-dev
   # tests, benchmarks and fuzzers
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil
   # the install: its desktop files checked, and the Debian package (cpack -G DEB) built
   zlib1g-dev desktop-file-utils appstream dpkg-dev fakeroot
