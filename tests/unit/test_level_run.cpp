@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "enemies/Boss1.h"
-#include "autopilot.h"
+#include "support/LevelFlight.h"
 #include "test_world_fixture.h"
 
 using namespace worldtest;
+using namespace flight;
 
 namespace {
 
@@ -38,15 +39,7 @@ protected:
         World().Reset();
     }
 
-    // Sets up level 1 as far as a context-free run allows: the boss and scroll from LoadLevel, then
-    // the terrain and the craft (LoadLevel stops at the detail texture without a context).
-    bool Load()
-    {
-        SceneManager& world = World();
-        if (world.LoadLevel(1)) return true;
-        if (!world.BuildTerrain("res/lvl/1/level1ground.tga") || world.levelLength <= 0) return false;
-        return world.LoadLevelFile("res/lvl/1/level1.kdx");
-    }
+    static bool Load() { return LoadLevelOne(); }
 
     RunResult Fly(int rocket, int plasma, int homing, bool untilBossDies)
     {
@@ -135,3 +128,4 @@ TEST_F(LevelRun, FirstShopLoadoutGetsFar)
 }
 
 }  // namespace
+

@@ -16,11 +16,12 @@
 #include <unistd.h>
 
 #include "enemies/Boss1.h"
-#include "autopilot.h"
+#include "support/LevelFlight.h"
 #include "test_world_fixture.h"
 #include "world/SceneSection.h"
 
 using namespace worldtest;
+using namespace flight;
 
 namespace {
 

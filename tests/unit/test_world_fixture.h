@@ -25,19 +25,12 @@
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"
+#include "support/LevelFlight.h"
 #include "support/TempDir.h"
 
 namespace worldtest {
 
-// The camera sees x0..x1 by y0..y1 in the plane (any z within 1000).
-inline void SetView(float x0, float x1, float y0, float y1)
-{
-    float (&p)[6][4] = Camera::Instance().planes;
-    const float planes[6][4] = {{-1, 0, 0, x1}, {1, 0, 0, -x0}, {0, 1, 0, -y0},
-                                {0, -1, 0, y1}, {0, 0, 1, 1000}, {0, 0, -1, 1000}};
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 4; ++j) p[i][j] = planes[i][j];
-}
+using flight::SetView;   // the camera sees x0..x1 by y0..y1 in the plane
 
 inline void SeeNothing() { SetView(10000, 10001, 10000, 10001); }
 
