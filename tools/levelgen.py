@@ -2,15 +2,30 @@
 """Writes data/lvl/1/level1.kdx, the craft of level 1, from the wave plan below.
 
 A record is a type name, a waypoint count and three lines (x, y, speed) per waypoint. A craft waits at
-its first waypoint until the camera sees it, so first waypoints sit just ahead of the view: the camera
-sees about scroll-22 .. scroll+28 along y and a little over +-26 across. Speeds are world units per
-200 ms (1 = 5 units/s) and the camera flies 20 units/s, so a craft flying +y at speed 4 holds still on
-screen. Run it from the project root: python3 tools/levelgen.py
+its first waypoint until the camera sees it and then flies its legs, a leg's speed in world units per
+200 ms (1 = 5 units/s). The camera flies 20 units/s and sees about scroll-22 .. scroll+28 along y and a
+little over +-33 across, so the plan is written as the player sees it: a formation enters at a second
+of the flight, and each craft flies a path of screen points (x, height on the screen, seconds to get
+there), which is turned into world waypoints and speeds here.
+
+A craft fires whenever the ship is within 50 units of it, on screen or not, and stays where its path
+ends: every path therefore ends well out of that reach (off a side beyond x = +-100, or far below the
+view), so nothing fires from where the player cannot see it for longer than a moment.
+
+The plan rises from a gentle first minute (drones only, a few at a time, that cross or peel away
+before they reach the ship's row) through scouts, fighters and bombers to gunships and mixed waves
+before the boss; the narrow gorges (scroll 1900-2600, 3500-3700, 4300-4650) get light traffic.
+Run it from the project root: python3 tools/levelgen.py
 """
+import math
 import os
 
-AHEAD = 30.0      # first waypoints this far past a wave's nominal y, just beyond the top of the view
-HOLD = 4.0        # speed that keeps pace with the camera
+SCROLL_SPEED = 20.0   # world units per second
+VIEW_TOP = 27.9       # the top edge of the view, above the scroll
+EXIT_X = 104.0        # a side exit: beyond reach of a ship anywhere in its play area
+EXIT_LOW = -100.0     # an exit below the view
+MAX_TURN_SPEED = 6.0  # fastest leg that ends in a turn: 0.6 units a frame at 20 ms frames
+SIZES = {"drone": 2.5, "scout": 3.0, "fighter": 3.0, "bomber": 4.5, "gunship": 5.0}   # EnemyTypes.kdx
 
 
 def fmt(v):
@@ -22,15 +37,33 @@ class Level:
     def __init__(self):
         self.craft = []
 
-    def add(self, kind, points):
-        for x, _, _ in points:
-            assert -64 <= x <= 64, (kind, points)
-        assert abs(points[0][0]) <= 24, ("first waypoint must be in view", kind, points[0])
-        self.craft.append((kind, points))
+    def fly(self, kind, t, x, path):
+        """A craft that comes into view at the top, at x, at second t of the flight, and then flies
+        the screen points of path: (x, height on the screen, seconds to get there from the last)."""
+        assert abs(x) <= 26, ("must enter in view", kind, x)
+        top = VIEW_TOP + SIZES[kind] + 0.5
+        sx, sy, now = x, top, t
+        world = [(sx, sy + SCROLL_SPEED * now)]
+        speeds = []
+        for px, py, dt in path:
+            assert dt > 0
+            now += dt
+            w = (px, py + SCROLL_SPEED * now)
+            d = math.hypot(w[0] - world[-1][0], w[1] - world[-1][1])
+            speeds.append(d / dt / 5.0)
+            world.append(w)
+        end = path[-1]
+        # The view moves on up the level, so only a side or the ground behind is out of reach for good.
+        assert abs(end[0]) >= EXIT_X - 1 or end[1] <= EXIT_LOW + 1, ("a path must end out of reach", kind, path)
+        # A craft knows it has reached a waypoint only within 0.3 units of it: a leg flown faster
+        # than about 0.6 units a frame could overshoot its end for good on slow frames.
+        assert max(speeds[:-1] or [0]) <= MAX_TURN_SPEED, ("too fast before a turn", kind, path, speeds)
+        speeds.append(0.0)
+        self.craft.append((t, kind, [(wx, wy, s) for (wx, wy), s in zip(world, speeds)]))
 
     def write(self, path):
         lines = []
-        for kind, points in self.craft:
+        for _, kind, points in sorted(self.craft, key=lambda c: c[0]):
             lines.append(kind)
             lines.append(str(len(points)))
             for x, y, speed in points:
@@ -39,104 +72,129 @@ class Level:
             f.write("\n".join(lines) + "\n")
 
     # ---------------------------------------------------------------- formations
-    def row(self, kind, y, xs, speed, drop=90):
-        """A line across the screen that sinks straight down the view."""
-        for x in xs:
-            self.add(kind, [(x, y + AHEAD, speed), (x, y + AHEAD - drop, speed)])
+    def cross(self, kind, t, n, from_left, height=18.0, seconds=3.0, gap=0.5, dip=4.0):
+        """A file that enters at a top corner and flies across the upper screen, out at the far side."""
+        s = -1 if from_left else 1
+        for i in range(n):
+            x0 = 22 * s
+            self.fly(kind, t + i * gap, x0, [(14 * s, height, 0.7),
+                                              (0, height - dip, seconds * 0.3),
+                                              (-EXIT_X * s, height + 4, seconds)])
 
-    def vee(self, kind, y, cx, n, spacing, speed, drop=110):
-        """A V with its point downwards, flying down together."""
+    def peel(self, kind, t, xs, low=10.0, seconds=1.6, exit_s=1.8, gap=0.0):
+        """Dives from the top to `low` and peels away outwards, off its own side."""
+        for i, x in enumerate(xs):
+            side = 1 if x >= 0 else -1
+            self.fly(kind, t + i * gap, x, [(x * 1.1, low, seconds),
+                                            (EXIT_X * side, low - 6, exit_s)])
+
+    def vee(self, kind, t, cx, n, spacing, low=10.0, seconds=1.6):
+        """A V with its point downwards that dives and splits to both sides."""
         for i in range(n):
             k = (i + 1) // 2
             side = -1 if i % 2 else 1
             x = cx + side * k * spacing
-            y0 = y + AHEAD + k * spacing * 0.8
-            self.add(kind, [(x, y0, speed), (x, y0 - drop, speed)])
+            out = side if k else (1 if cx <= 0 else -1)
+            self.fly(kind, t + k * 0.25, x, [(x, low + k * 2, seconds),
+                                             (EXIT_X * out, low - 4, 2.0)])
 
-    def cross(self, kind, y, n, from_left, speed, gap=7.0):
-        """A file that enters at one side and slants across and down to leave at the other."""
-        sx = -22 if from_left else 22
-        ex = 44 if from_left else -44
-        for i in range(n):
-            y0 = y + AHEAD + i * gap
-            self.add(kind, [(sx, y0, speed), (ex, y0 - 25, speed)])
+    def hold(self, kind, t, xs, height=16.0, hold_s=2.5, drift=6.0, up=True):
+        """Sinks into the upper screen, holds there drifting a little, then leaves upwards or off its side."""
+        for x in xs:
+            side = 1 if x >= 0 else -1
+            path = [(x, height, 1.4), (x - drift * side, height - 2, hold_s)]
+            path.append((EXIT_X * side, height + 24, 2.4) if up else (EXIT_X * side, height - 10, 2.2))
+            self.fly(kind, t, x, path)
 
-    def hover_dive(self, kind, y, xs, hold_s, dive_x, speed=6.0):
-        """Sinks into the upper third, holds there for a while, then dives past the ship's lane."""
-        for i, x in enumerate(xs):
-            y0 = y + AHEAD + 2
-            y1 = y0 + 12                   # at speed 1.6 the craft sinks into view
-            y2 = y1 + 20 * (hold_s + 0.25 * i)   # keeps pace with the camera
-            tx = dive_x if dive_x is not None else x
-            self.add(kind, [(x, y0, 1.6), (x, y1, HOLD), (x, y2, speed), (tx, y2 - 110, speed)])
-
-    def swoop(self, kind, y, n, from_right, speed, gap=6.0):
-        """An S-curve: in from one side, across the middle, out through the other side."""
-        s = 1 if from_right else -1
-        for i in range(n):
-            y0 = y + AHEAD + i * gap
-            self.add(kind, [(20 * s, y0, speed), (0, y0 + 10, speed), (-20 * s, y0 + 6, speed),
-                            (-40 * s, y0 - 20, speed)])
-
-    def turret(self, kind, y, x):
-        """Holds its place and lets the scrolling carry it past."""
-        self.add(kind, [(x, y + AHEAD, 0)])
-
-    def sweep(self, kind, y, n, speed):
-        """Craft that hang at the top and sweep side to side while slowly sinking."""
+    def sweep(self, kind, t, n, height=17.0, swings=2, swing_s=2.2):
+        """Craft that hang at the top and sweep from side to side, then leave off a side."""
         for i in range(n):
             x0 = -18 + 36 * i / max(1, n - 1)
-            y0 = y + AHEAD + 2
-            self.add(kind, [(x0, y0, 3.6), (-x0 * 0.5, y0 + 30, 3.6), (x0, y0 + 60, 3.6), (-x0, y0 + 60, speed),
-                            (-x0, y0 - 40, speed)])
+            path = [(x0, height, 1.2)]
+            for k in range(swings):
+                path.append((-x0 if k % 2 == 0 else x0, height - 2 * (k + 1), swing_s))
+            last = path[-1][0]
+            path.append((EXIT_X * (1 if last >= 0 else -1), height - 6, 2.0))
+            self.fly(kind, t + 0.15 * i, x0, path)
+
+    def swoop(self, kind, t, n, from_right, gap=0.45, low=4.0):
+        """An S-curve: in at one side, across the middle, low, and out through the other side."""
+        s = 1 if from_right else -1
+        for i in range(n):
+            self.fly(kind, t + i * gap, 20 * s, [(6 * s, 16, 1.0), (-10 * s, low + 6, 1.2),
+                                                 (-EXIT_X * s, low, 2.4)])
+
+    def descend(self, kind, t, x, seconds, low=-6.0, exit_side=None):
+        """A heavy craft that sinks slowly through the screen, then leaves: off a side or below."""
+        path = [(x, 12, seconds * 0.35), (x * 0.6, low, seconds * 0.65)]
+        if exit_side is None:
+            path.append((x, EXIT_LOW, 2.0))
+        else:
+            path.append((EXIT_X * exit_side, low - 6, 2.6))
+        self.fly(kind, t, x, path)
+
+    def dive(self, kind, t, xs, gap=0.3):
+        """Dives straight through the ship's row and out below: the ones to dodge or shoot first."""
+        for i, x in enumerate(xs):
+            self.fly(kind, t + i * gap, x, [(x, 14, 0.9), (x * 0.7, EXIT_LOW, 3.2)])
 
 
 def plan():
     L = Level()
-    # Opening: a few light drones to warm up on, passing quickly.
-    L.row("drone", 60, [-10, 10], 2.5)
-    L.vee("drone", 240, 0, 3, 6, 3.0)
-    L.cross("drone", 420, 3, True, 3.0)
-    L.cross("drone", 520, 3, False, 3.0)
-    # Scouts wait at the top and dive.
-    L.hover_dive("scout", 650, [-14, 14], 1.5, None)
-    L.row("drone", 780, [-16, -6, 6, 16], 2.0)
-    # Quiet, then a mixed wave.
-    L.vee("scout", 980, -6, 3, 6, 2.0)
-    L.row("drone", 1040, [-20, -4, 12], 1.0)
-    L.cross("fighter", 1180, 2, True, 2.5, gap=10)
-    L.vee("drone", 1260, 8, 5, 4, 2.5)
-    # The first bomber holds the middle with escorts at its flanks.
-    L.turret("bomber", 1450, 0)
-    L.row("drone", 1470, [-20, 20], 0.5)
-    L.swoop("scout", 1700, 4, True, 3.0)
-    L.hover_dive("fighter", 1900, [-12, 12], 1.5, 0)
-    # Both flanks at once.
-    L.cross("drone", 2130, 3, True, 3.5)
-    L.cross("drone", 2160, 3, False, 3.5)
-    L.turret("bomber", 2350, -14)
-    L.turret("bomber", 2390, 14)
-    L.vee("scout", 2420, 0, 3, 6, 2.5)
-    # The first gunship, slowly carried past.
-    L.turret("gunship", 2720, 0)
-    L.row("drone", 2760, [-18, 18], 1.0)
-    L.vee("scout", 2990, 0, 5, 5, 2.5)
-    L.cross("fighter", 3050, 2, False, 2.5, gap=10)
-    L.swoop("fighter", 3250, 3, False, 2.5)
-    L.cross("bomber", 3480, 1, True, 1.2)
-    L.cross("bomber", 3540, 1, False, 1.2)
-    L.row("drone", 3600, [-10, 10], 1.5)
-    # Quiet, then the run-up to the boss grows dense.
-    L.hover_dive("gunship", 3820, [0], 2.0, None, speed=3.0)
-    L.swoop("scout", 3850, 3, True, 3.0)
-    L.sweep("drone", 4060, 4, 3.0)
-    L.vee("fighter", 4120, 0, 3, 8, 2.0)
-    L.turret("gunship", 4330, -15)
-    L.turret("bomber", 4350, 15)
-    L.row("scout", 4380, [-5, 5], 1.0)
-    L.cross("drone", 4560, 4, True, 3.5)
-    L.cross("drone", 4580, 4, False, 3.5)
-    L.vee("scout", 4700, 0, 3, 7, 3.0)
+    # ---- 0-60 s: drones only, a few at a time, that cross high or peel away above the ship.
+    L.cross("drone", 3, 2, True)
+    L.cross("drone", 9, 2, False)
+    L.peel("drone", 15, [-8, 8])
+    L.vee("drone", 21, 0, 3, 6)
+    L.cross("drone", 27, 3, True, height=20)
+    L.peel("drone", 33, [-16, 16], low=12)
+    L.cross("drone", 38, 3, False, height=16)
+    L.sweep("drone", 44, 2, swings=1)
+    L.peel("drone", 50, [-14, -5, 5, 14], gap=0.2)
+    L.vee("drone", 56, -6, 3, 6)
+    # ---- 60-95 s: scouts join, then the first fighters.
+    L.hold("scout", 62, [-10, 10], hold_s=2.0)
+    L.cross("drone", 67, 3, True)
+    L.vee("scout", 72, 6, 3, 7, low=12)
+    L.cross("drone", 77, 2, False, height=20)
+    L.hold("fighter", 81, [-12, 12], hold_s=1.8)
+    L.peel("drone", 87, [-18, 18])
+    L.swoop("scout", 90, 2, True, low=8)
+    # ---- 95-130 s: the gorge is narrow: light craft that cross high.
+    L.cross("drone", 97, 3, False, height=20)
+    L.peel("scout", 103, [-6, 6], low=14)
+    L.cross("drone", 108, 3, True, height=19)
+    L.hold("scout", 113, [0], hold_s=1.5)
+    L.cross("drone", 118, 3, False, height=18)
+    L.peel("drone", 123, [-7, 0, 7], low=13, gap=0.2)
+    L.cross("scout", 127, 2, True, height=20)
+    # ---- 130-180 s: the wide valley: the first bomber, fighters, the first gunship.
+    L.descend("bomber", 133, 0, 7.0)
+    L.peel("drone", 134, [-18, 18], low=16)
+    L.vee("fighter", 142, 0, 3, 8, low=12)
+    L.cross("drone", 147, 2, True)
+    L.cross("drone", 149, 2, False, height=14)
+    L.descend("gunship", 155, 0, 7.5, exit_side=1)
+    L.peel("scout", 157, [-16, 16], low=14)
+    L.swoop("fighter", 164, 2, False)
+    L.descend("bomber", 170, -14, 6.0, exit_side=-1)
+    L.descend("bomber", 176, 14, 6.0, exit_side=1)
+    L.vee("scout", 181, 0, 5, 5)
+    # ---- 180-243 s: the run-up to the boss grows dense.
+    L.hold("fighter", 186, [-10, 10], hold_s=2.0, up=False)
+    L.descend("gunship", 194, -10, 7.0, exit_side=-1)
+    L.peel("scout", 195, [6, 16], low=12, gap=0.3)
+    L.cross("drone", 200, 3, True)
+    L.cross("fighter", 203.5, 2, False, height=18, gap=1.0)
+    L.descend("bomber", 207, 12, 6.0)
+    L.descend("gunship", 212, -12, 6.5, exit_side=-1)
+    L.swoop("scout", 216, 3, True)
+    L.vee("fighter", 219, 0, 3, 8)
+    L.cross("drone", 222, 2, True, height=20)
+    L.cross("drone", 223, 2, False, height=16)
+    L.dive("scout", 226, [-12, 0, 12])
+    L.hold("fighter", 230, [-14, 14], hold_s=1.6)
+    L.peel("drone", 235, [-16, -6], low=14, gap=0.3)
     return L
 
 
@@ -146,6 +204,6 @@ if __name__ == "__main__":
     out = os.path.join(root, "data", "lvl", "1", "level1.kdx")
     level.write(out)
     kinds = {}
-    for kind, _ in level.craft:
+    for _, kind, _ in level.craft:
         kinds[kind] = kinds.get(kind, 0) + 1
     print("%d craft: %s -> %s" % (len(level.craft), kinds, out))

@@ -129,3 +129,37 @@ TEST_F(LevelRun, FirstShopLoadoutGetsFar)
 
 }  // namespace
 
+// The level is fair to a player who dodges, on a few fixed seeds of the fairness measure
+// (bench/level_fairness flies many more): a pilot that only weaves and fires lives through the
+// first minute and a half on Normal with each kind of first-shop loadout, and the dodging autopilot
+// reaches the boss on Easy and on Hard.
+TEST_F(LevelRun, FairToAPlayerWhoDodges)
+{
+    if (!Load()) GTEST_SKIP() << "level 1's ground can't be built here";
+    struct Case {
+        Pilot pilot;
+        int difficulty;
+        Loadout guns;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {Pilot::Weaver, 1, {3, 3, 1}, 1},    {Pilot::Weaver, 1, {7, 0, 0}, 2},
+        {Pilot::Weaver, 1, {0, 7, 0}, 3},    {Pilot::Weaver, 1, {2, 2, 3}, 4},
+        {Pilot::Autopilot, 0, {3, 3, 1}, 5}, {Pilot::Autopilot, 0, {0, 7, 0}, 6},
+        {Pilot::Autopilot, 2, {7, 0, 0}, 1},
+    };
+    const float weaveSeconds = 90.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << PilotName(c.pilot) << " on difficulty " << c.difficulty << " with "
+                                        << c.guns.rocket << "/" << c.guns.plasma << "/" << c.guns.homing
+                                        << ", seed " << c.seed);
+        if (c.pilot == Pilot::Weaver) {
+            const Flight f = FlyLevelOne(c.pilot, c.guns, c.difficulty, c.seed, weaveSeconds);
+            EXPECT_FALSE(f.lost) << "lost after " << f.seconds << " s";
+            EXPECT_GE(f.seconds, weaveSeconds - kFrame / 1000.0f);
+        } else {
+            const Flight f = FlyLevelOne(c.pilot, c.guns, c.difficulty, c.seed);
+            EXPECT_TRUE(f.reachedBoss) << "lost after " << f.seconds << " s at scroll " << f.scroll;
+        }
+    }
+}
