@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#include "app/Random.h"
 #include "enemies/Waypoint.h"
-#include "player/PlasmaBullet.h"
 #include "player/Player.h"
 #include "render/Texture.h"
 #include "world/SceneManager.h"
-
-static const double kTwoPi = 6.283185307179586;
+#include "world/Volley.h"
 
 Boss1::Boss1(float x, float y) : baseX(x), baseY(y)
 {
@@ -60,22 +57,12 @@ bool Boss1::Update(float elapsedMs)
     if (spreadTimer > volleyInterval && aim.Length() > 0) {
         spreadTimer = 0.0f;
         aim.Normalize();
-        Point p(at->x, at->y, 0.0f);
-        for (int i = 0; i < volleyShots; ++i) {
-            p.x += SignedUnit(Random()) * GetSize() / 2.5;
-            p.y += SignedUnit(Random()) * GetSize() / 2.5;
-            world.AddEnemyShot(new PlasmaBullet(p, aim, plasmaTexture, 1));
-        }
+        volley::FireBurst(Point(at->x, at->y, 0.0f), aim, volleyShots, GetSize(), plasmaTexture, 1);
     }
 
     if (ringTimer > ringInterval) {
         ringTimer = 0.0f;
-        for (int i = 0; i < ringShots; ++i) {
-            const double a = (kTwoPi / ringShots) * i;
-            world.AddEnemyShot(new PlasmaBullet(Point(at->x, at->y, 0.0f),
-                                                Point(float(std::sin(a)), float(std::cos(a)), 0.0f),
-                                                plasma2Texture, 2));
-        }
+        volley::FireRing(Point(at->x, at->y, 0.0f), ringShots, plasma2Texture, 2);
     }
 
     return hitPoints > 0;

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "app/Motion.h"
 #include "app/Random.h"
 #include "enemies/ParticleEmitter.h"
 #include "render/Square.h"
@@ -20,7 +21,7 @@ Fragment::~Fragment() { delete smoke; }
 
 void Fragment::Update(float elapsedMs)
 {
-    position = position + velocity * (elapsedMs / 35);
+    position = motion::Moved(position, velocity, elapsedMs);
     smoke->origin = position;
     smoke->Update(elapsedMs);
 }

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "app/Countdown.h"
+#include "app/Motion.h"
 #include "enemies/ParticleEmitter.h"
 #include "world/SceneManager.h"
 #include "render/Square.h"
@@ -18,10 +19,10 @@ Bullet::~Bullet() {}
 
 bool Bullet::Update(float elapsedMs)
 {
-    position = position + velocity * (elapsedMs / 35);
+    position = motion::Moved(position, velocity, elapsedMs);
     position.y += SceneManager::Instance().scrollSpeed * elapsedMs;
     // Only the sideways speed decays, so an angled shot straightens onto its forward course.
-    if (drag) velocity.x -= velocity.x * 0.08f * (elapsedMs / 15);
+    if (drag) velocity.x = motion::Damped(velocity.x, elapsedMs);
     UpdateTrail(elapsedMs);
     lifetime = countdown::Down(lifetime, elapsedMs);
     return lifetime > 0;

@@ -1,6 +1,7 @@
 #include "player/HomingBullet.h"
 
 #include "app/Countdown.h"
+#include "app/Motion.h"
 #include "enemies/Enemy.h"
 #include "enemies/ParticleEmitter.h"
 #include "world/SceneManager.h"
@@ -41,12 +42,12 @@ bool HomingBullet::Update(float elapsedMs)
     d = UnitOr(d, kAhead);
     const Point heading = UnitOr(d + velocity, d);
 
-    position = position + heading * (elapsedMs / 35);
+    position = motion::Moved(position, heading, elapsedMs);
     position.y += SceneManager::Instance().scrollSpeed * elapsedMs;
 
     // The launch velocity fades every frame, so the missile turns ever more squarely onto its target.
-    velocity.x -= velocity.x * 0.08f * (elapsedMs / 15);
-    velocity.y -= velocity.y * 0.08f * (elapsedMs / 15);
+    velocity.x = motion::Damped(velocity.x, elapsedMs);
+    velocity.y = motion::Damped(velocity.y, elapsedMs);
 
     UpdateTrail(elapsedMs);
     lifetime = countdown::Down(lifetime, elapsedMs);

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "app/Countdown.h"
+#include "app/Motion.h"
 #include "app/Settings.h"
 #include "enemies/Explosion.h"
 #include "enemies/ParticleEmitter.h"
@@ -91,8 +92,8 @@ void Player::Update(float elapsedMs, bool nearLevelEnd)
     if (velocity.y < -1.0f) velocity.y = -1.0f;
     if (velocity.y > 1.0f) velocity.y = 1.0f;
 
-    position = position + velocity * float(elapsedMs / 35.0);
-    velocity = velocity - (velocity * 0.08f) * float(elapsedMs / 15.0);
+    position = motion::Moved(position, velocity, elapsedMs);
+    velocity = motion::Damped(velocity, elapsedMs);
 
     // Near the end of the level the ship slows to let the boss fight stay on screen.
     if (nearLevelEnd)

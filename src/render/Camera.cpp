@@ -1,5 +1,6 @@
 #include "render/Camera.h"
 
+#include "app/Motion.h"
 #include "world/SceneManager.h"
 
 #include <GL/glew.h>
@@ -63,7 +64,7 @@ void Camera::Update(float elapsedMs)
 {
     scroll += SceneManager::Instance().scrollSpeed * elapsedMs;
     float& lift = eyeShift.z;
-    lift = lift - (elapsedMs / 15.0f) * (lift * 0.08f);
+    lift = motion::Damped(lift, elapsedMs);
 }
 
 void Camera::Kick() { eyeShift.z = 10.0f; }

@@ -1,16 +1,11 @@
 #include "world/GunType.h"
 
-#include <cmath>
 #include <cstring>
 
-#include "app/Random.h"
 #include "player/PlasmaBullet.h"
 #include "render/Texture.h"
 #include "world/SceneManager.h"
-
-static const double kTwoPi = 6.283185307179586;
-// Sizes and ring counts come from the type file; absurd ones must not flood the world with shots.
-static const int kMaxShotsPerVolley = 1000;
+#include "world/Volley.h"
 
 GunType::GunType(const char* name_, const char* imagePath, int param1_, float param2_, float param3_,
                  int ringCount_)
@@ -50,12 +45,8 @@ void GunType::Shoot(Point position, Point direction, float shooterSize, float el
         spreadTimer += elapsedMs;
         if (spreadTimer > 300) {
             spreadTimer = 0.0f;
-            // The shots start along a short random walk around the shooter, all flying one way.
-            for (int i = 0; float(i) < shooterSize && i < kMaxShotsPerVolley; ++i) {
-                position.x += SignedUnit(Random()) * shooterSize / 2.5;
-                position.y += SignedUnit(Random()) * shooterSize / 2.5;
-                world.AddEnemyShot(new PlasmaBullet(position, direction, ShotTexture(plasma2Texture), 2));
-            }
+            volley::FireBurst(position, direction, volley::ShotsForSize(shooterSize), shooterSize,
+                              ShotTexture(plasma2Texture), 2);
         }
     }
 
@@ -63,11 +54,7 @@ void GunType::Shoot(Point position, Point direction, float shooterSize, float el
         ringTimer += elapsedMs;
         if (ringTimer > 750) {
             ringTimer = 0.0f;
-            for (int i = 0; i < ringCount && i < kMaxShotsPerVolley; ++i) {
-                const double a = (kTwoPi / ringCount) * i;
-                world.AddEnemyShot(
-                    new PlasmaBullet(position, Point(float(std::sin(a)), float(std::cos(a)), 0.0f), ShotTexture(plasma2Texture), 2));
-            }
+            volley::FireRing(position, ringCount, ShotTexture(plasma2Texture), 2);
         }
     }
 }
