@@ -300,17 +300,23 @@ Result MainWindowProc(Window* window, uint32_t message, WParam wParam, LParam lP
 
 // ------------------------------------------------------------------ renderer
 
+// The bloom's two render targets made anew: the frame's copy of this size and the reduced one. The
+// replaced targets are never used again.
+static void ReplaceRenderTargets(int sceneWidth, int sceneHeight)
+{
+    EffectManager& effects = EffectManager::Instance();
+    const GLuint old[2] = {effects.sceneTexture, effects.bloomTexture};
+    effects.sceneTexture = CreateEmptyTexture(sceneWidth, sceneHeight);
+    effects.bloomTexture = CreateEmptyTexture(kBloomWidth, kBloomHeight);
+    if (old[0] || old[1]) glDeleteTextures(2, old);
+}
+
 void ResizeViewport(int width, int height)
 {
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);
 
-    // The replaced render targets are never used again.
-    EffectManager& effects = EffectManager::Instance();
-    const GLuint old[2] = {effects.sceneTexture, effects.bloomTexture};
-    effects.sceneTexture = CreateEmptyTexture(width, height);
-    effects.bloomTexture = CreateEmptyTexture(kBloomWidth, kBloomHeight);
-    if (old[0] || old[1]) glDeleteTextures(2, old);
+    ReplaceRenderTargets(width, height);
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -328,12 +334,8 @@ bool InitRenderer()
     Settings& settings = Settings::Instance();
     bShadersActive = GLEW_ARB_fragment_shader && GLEW_ARB_vertex_shader && settings.bShaders;
 
-    EffectManager& effects = EffectManager::Instance();
-    effects.Init();
-    const GLuint old[2] = {effects.sceneTexture, effects.bloomTexture};
-    effects.sceneTexture = CreateEmptyTexture(settings.iScreenWidth, settings.iScreenHeight);
-    effects.bloomTexture = CreateEmptyTexture(kBloomWidth, kBloomHeight);
-    if (old[0] || old[1]) glDeleteTextures(2, old);
+    EffectManager::Instance().Init();
+    ReplaceRenderTargets(settings.iScreenWidth, settings.iScreenHeight);
 
     bVBOsActive = GLEW_ARB_vertex_buffer_object && settings.bVBOs;
     if (bVBOsActive) LOG(INFO, "VBOs supported");
@@ -371,15 +373,14 @@ GLuint CreateEmptyTexture(int width, int height)
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     const bool fits = width >= 0 && height >= 0 && width <= largest && height <= largest;
     const size_t bytes = fits ? size_t(width) * size_t(height) * 4 : 0;
-    unsigned char* zeros = new (std::nothrow) unsigned char[bytes ? bytes : 1]();
+    const std::unique_ptr<unsigned char[]> zeros(new (std::nothrow) unsigned char[bytes ? bytes : 1]());
 
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     if (fits && zeros)
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    delete[] zeros;
     return texture;
 }

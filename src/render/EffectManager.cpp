@@ -3,11 +3,13 @@
 #include <GL/glew.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "app/Kaldrex.h"
 #include "app/LogManager.h"
 #include "app/RegularFile.h"
+#include "render/Overlay.h"
 
 const int kBloomWidth = 400;
 const int kBloomHeight = 300;
@@ -133,13 +135,7 @@ void EffectManager::Apply(int width, int height, float stage)
     // The four reads of a corner texel fall on the middles of the 2 x 2 window pixels it covers.
     ReadTexelsWhole(width == 2 * kBloomWidth && height == 2 * kBloomHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, double(width), double(height), 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    const ScreenProjection screen(0.0, double(width), double(height), 0.0);
     DrawCornerQuad();
 
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
@@ -188,10 +184,6 @@ void EffectManager::Apply(int width, int height, float stage)
     glEnd();
 
     glUseProgramObjectARB(0);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 // Far beyond any shader source.

@@ -1,5 +1,6 @@
 #include "render/Font.h"
 
+#include "render/Overlay.h"
 #include "render/Texture.h"
 
 #include <GL/glew.h>
@@ -72,22 +73,12 @@ void Font::Print(int x, int y, const char* text, int set, bool centred)
     glBindTexture(GL_TEXTURE_2D, texture);
     glDisable(GL_DEPTH_TEST);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, kGridWidth, 0, kGridHeight, -1, 1);
-
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(float(x), float(y), 0.0f);
-
-    glListBase(listBase - kFirstCharacter + kGlyphsPerSet * set);
-    glCallLists(length, GL_UNSIGNED_BYTE, text);
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    {
+        // The text grid with its origin at the bottom left, whatever the window's size.
+        const ScreenProjection grid(0, kGridWidth, 0, kGridHeight);
+        glTranslatef(float(x), float(y), 0.0f);
+        glListBase(listBase - kFirstCharacter + kGlyphsPerSet * set);
+        glCallLists(length, GL_UNSIGNED_BYTE, text);
+    }
     glEnable(GL_DEPTH_TEST);
 }

@@ -14,6 +14,7 @@
 #include "player/Player.h"
 #include "render/EffectManager.h"
 #include "render/Font.h"
+#include "render/Overlay.h"
 #include "render/Texture.h"
 #include "sound/SoundManager.h"
 #include "world/SceneManager.h"
@@ -120,46 +121,32 @@ void GameStageLevel::DrawOverlay(int width, int height)
 {
     if (bShadersActive && Settings::Instance().bBloom) EffectManager::Instance().Apply(width, height, fade);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    if (glActiveTextureARB) {
-        glActiveTextureARB(GL_TEXTURE1_ARB);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-    }
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(1.0f, 1.0f, 1.0f);
-
-    const float w = float(width);
-    const float h = float(height);
-    glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/gui.tga"));
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(w - kPanelSize, h - kPanelSize);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(w - kPanelSize, h);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(w, h);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(w, h - kPanelSize);
-    glEnd();
-
     const Player* ship = Ship();
-    glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/hp.tga"));
-    BarQuad(w - kBarLeft, h - kHullBarTop, h - kHullBarBottom, Fraction(ship->hull, ship->maxHull));
-    glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/shield.tga"));
-    BarQuad(w - kBarLeft, h - kShieldBarTop, h - kShieldBarBottom, Fraction(ship->shield, ship->maxShield));
+    {
+        const ScreenProjection screen(0, width, height, 0);
+        DisableSecondTextureUnit();
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1.0f, 1.0f, 1.0f);
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+        const float w = float(width);
+        const float h = float(height);
+        glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/gui.tga"));
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2f(w - kPanelSize, h - kPanelSize);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(w - kPanelSize, h);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2f(w, h);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2f(w, h - kPanelSize);
+        glEnd();
+
+        glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/hp.tga"));
+        BarQuad(w - kBarLeft, h - kHullBarTop, h - kHullBarBottom, Fraction(ship->hull, ship->maxHull));
+        glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/gui/shield.tga"));
+        BarQuad(w - kBarLeft, h - kShieldBarTop, h - kShieldBarBottom, Fraction(ship->shield, ship->maxShield));
+    }
 
     Font& font = Font::Instance();
     if (Settings::Instance().bShowFPS) {

@@ -10,6 +10,7 @@
 #include "app/Kaldrex.h"
 #include "app/Settings.h"
 #include "render/Font.h"
+#include "render/Overlay.h"
 #include "render/Texture.h"
 #include "sound/SoundManager.h"
 #include "stages/SelectionList.h"
@@ -32,17 +33,6 @@ const char* DifficultyName(int v) { return v == 0 ? "Easy" : v == 2 ? "Hard" : "
 const char* const kCreditsCoding = "Kaldrex team";
 const char* const kCreditsArt = "Kaldrex art crew";
 const char* const kCreditsMusic = "Kaldrex sound lab";
-
-// Switches texturing off on the second unit (the world's detail layer) and on on the first.
-void UseFirstTextureUnitOnly()
-{
-    if (glActiveTextureARB) {
-        glActiveTextureARB(GL_TEXTURE1_ARB);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-    }
-    glEnable(GL_TEXTURE_2D);
-}
 
 void Quad(float s0, float t0, float s1, float t1, int left, int top, int right, int bottom)
 {
@@ -210,15 +200,10 @@ void GameStageMenu::DrawCredits() const
 
 void GameStageMenu::DrawBackground(int w, int h) const
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, w, h, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    UseFirstTextureUnitOnly();
+    const ScreenProjection screen(0, w, h, 0);
+    // Only the first unit textures: the world's detail layer stays on the second otherwise.
+    DisableSecondTextureUnit();
+    glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 
     glBindTexture(GL_TEXTURE_2D, LoadTexture("res/lvl/bg.tga"));
@@ -234,9 +219,4 @@ void GameStageMenu::DrawBackground(int w, int h) const
 
     glBindTexture(GL_TEXTURE_2D, LoadTexture("res/img/logo.tga"));
     Quad(0.0f, 0.0f, 1.0f, 1.0f, w / 2 - w / 5, 0, w / 2 + w / 5, h / 4);
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }

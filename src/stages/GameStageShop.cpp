@@ -12,6 +12,7 @@
 #include "player/Player.h"
 #include "render/EffectManager.h"
 #include "render/Font.h"
+#include "render/Overlay.h"
 #include "sound/SoundManager.h"
 #include "stages/SelectionList.h"
 #include "world/SceneManager.h"
@@ -76,11 +77,7 @@ void GameStageShop::DrawOverlay(int width, int height)
 {
     if (bShadersActive && Settings::Instance().bBloom) EffectManager::Instance().Apply(width, height, 0.0f);
     // The bloom leaves the frame's copy bound on the second unit, which would tint every glyph.
-    if (glActiveTextureARB) {
-        glActiveTextureARB(GL_TEXTURE1_ARB);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-    }
+    DisableSecondTextureUnit();
 
     // The font's alpha needs blending, and its colours show true only on white.
     glColor3f(1.0f, 1.0f, 1.0f);
