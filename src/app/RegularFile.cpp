@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -70,4 +71,27 @@ std::FILE* OpenRegularFile(const char* path, long long maxBytes, FileCheck* chec
         close(fd);
     }
     return file;
+}
+
+void ReadToEnd(std::FILE* file, size_t maxBytes, std::string& bytes)
+{
+    if (!file) return;
+    // A regular file's size is known: read it at once; whatever it has grown to beyond is read on.
+    struct stat st;
+    size_t chunk = 1 << 16;
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const long here = std::ftell(file);
+        const long long left = (long long)st.st_size - (here > 0 ? here : 0);
+        if (left > 0) chunk = size_t(std::min<long long>(left, (long long)std::min<size_t>(maxBytes, 1u << 30))) + 1;
+    }
+    size_t budget = maxBytes;
+    while (budget > 0) {
+        const size_t start = bytes.size();
+        const size_t want = std::min(chunk, budget);
+        bytes.resize(start + want);
+        const size_t got = std::fread(&bytes[start], 1, want, file);
+        bytes.resize(start + got);
+        budget -= got;
+        if (got < want) break;
+    }
 }

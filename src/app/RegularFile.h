@@ -2,7 +2,9 @@
 // Opening the game's files for reading. Only a regular file is ever read: a FIFO, a device or a
 // directory under a file's name would block the game before its window appears, or feed it without
 // end. A size bound keeps a file far beyond any game data from being read at all.
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 enum class FileRefusal {
     None,         // opened
@@ -27,6 +29,10 @@ constexpr long long kMaxTextFileBytes = 16LL << 20;
 // Opens path for binary reading, or returns null with the reason in check (when given). Links are
 // followed; what they name must be a regular file of at most maxBytes (kNoSizeLimit: any size).
 std::FILE* OpenRegularFile(const char* path, long long maxBytes = kNoSizeLimit, FileCheck* check = nullptr);
+
+// Appends what is left of an open file to bytes, in one go, up to maxBytes however much the file grows
+// meanwhile. A read error ends it as the end of the file would. The readers then parse from memory.
+void ReadToEnd(std::FILE* file, size_t maxBytes, std::string& bytes);
 
 // The same for a file descriptor, which the caller owns (closing it); -1 on refusal.
 int OpenRegularFileDescriptor(const char* path, long long maxBytes = kNoSizeLimit, FileCheck* check = nullptr);

@@ -226,17 +226,20 @@ std::unique_ptr<char[]> EffectManager::ReadTextFile(const char* path)
     std::FILE* file = OpenRegularFile(path, kMaxTextLength, &check);
     if (!file) return nullptr;
 
-    std::unique_ptr<char[]> text;
-    const long long length = check.size;
-    if (length > 0) {
-        text.reset(new (std::nothrow) char[size_t(length) + 1]);
-        if (text) {
-            const size_t got = std::fread(text.get(), 1, size_t(length), file);
-            text[got] = '\0';
-            // Nothing could be read (a directory, a read error): no text, as for an empty file.
-            if (got == 0) text.reset();
-        }
-    }
+    // The file as it was when opened: what it grows by meanwhile is not read.
+    std::string bytes;
+    if (check.size > 0) ReadToEnd(file, size_t(check.size), bytes);
     std::fclose(file);
+    // Nothing could be read (a directory, a read error): no text, as for an empty file.
+    return TextFromBytes(bytes.data(), bytes.size());
+}
+
+std::unique_ptr<char[]> EffectManager::TextFromBytes(const char* bytes, size_t size)
+{
+    if (!bytes || size == 0) return nullptr;
+    std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
+    if (!text) return nullptr;
+    std::memcpy(text.get(), bytes, size);
+    text[size] = '\0';
     return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Bloom: the frame is captured, its bright parts are blurred in a 400 by 300 corner of the back
 // buffer and composed back over the whole window. Also reads shader sources.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ public:
 
     // The whole text of a file, zero-terminated; null for a null path, a missing or an empty file.
     static std::unique_ptr<char[]> ReadTextFile(const char* path);
+    // The same for a file's bytes already in memory: null when there are none.
+    static std::unique_ptr<char[]> TextFromBytes(const char* bytes, size_t size);
     // Hands a shader object the text of a file; a missing or empty file hands it nothing, so the
     // shader fails to compile and its info log says so.
     static void SourceFromFile(unsigned int shader, const char* path);

@@ -10,6 +10,7 @@ namespace {
 
 // Image ID length 0, no colour map, type 2 (uncompressed true-colour), empty colour map fields and
 // both origins 0: anything else (RLE, grey-scale, palettes, ID text, shifted origin) is refused.
+// The size fields (width, height, bits per pixel and the descriptor byte) follow.
 const unsigned char kRequiredHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Bytes left between the read position and the end, or -1 when the stream cannot tell (a pipe).
@@ -27,20 +28,32 @@ long long BytesLeft(std::FILE* file)
 
 }  // namespace
 
+bool ParseTgaHeader(const unsigned char* bytes, size_t size, TgaHeader& header)
+{
+    if (!bytes || size < kTgaHeaderBytes) return false;
+    if (std::memcmp(bytes, kRequiredHeader, sizeof kRequiredHeader) != 0) return false;
+    const unsigned char* info = bytes + sizeof kRequiredHeader;
+    header.width = info[0] + 256 * info[1];
+    header.height = info[2] + 256 * info[3];
+    header.bitsPerPixel = info[4];
+    return true;
+}
+
+bool ReadTgaHeader(std::FILE* file, TgaHeader& header)
+{
+    unsigned char bytes[kTgaHeaderBytes];
+    if (!file || std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
+    return ParseTgaHeader(bytes, sizeof bytes, header);
+}
+
 bool ReadTga(std::FILE* file, TgaImage& image)
 {
     image = TgaImage();
-    if (!file) return false;
-
-    unsigned char header[12];
-    if (std::fread(header, 1, sizeof header, file) != sizeof header) return false;
-    if (std::memcmp(header, kRequiredHeader, sizeof header) != 0) return false;
-
-    unsigned char info[6];
-    if (std::fread(info, 1, sizeof info, file) != sizeof info) return false;
-    const int width = info[0] + 256 * info[1];
-    const int height = info[2] + 256 * info[3];
-    const int bitsPerPixel = info[4];
+    TgaHeader header;
+    if (!ReadTgaHeader(file, header)) return false;
+    const int width = header.width;
+    const int height = header.height;
+    const int bitsPerPixel = header.bitsPerPixel;
     if (width == 0 || height == 0) return false;
     if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
 

@@ -94,21 +94,18 @@ bool ParseFlag(const std::string& line)
 bool LineReader::ReadLine(std::string& out)
 {
     out.clear();
-    if (ended || !file) {
+    if (ended) return false;
+    const size_t feed = text.find('\n', at);
+    if (feed == std::string_view::npos) {
+        // The last line has no line feed, so a carriage return at its end stays.
+        out.assign(text.substr(at));
+        at = text.size();
         ended = true;
-        return false;
+        return !out.empty();
     }
-    int c;
-    bool any = false;
-    while ((c = budget ? std::getc(file) : EOF) != EOF) {
-        --budget;
-        any = true;
-        if (c == '\n') break;
-        out.push_back(char(c));
-    }
-    if (c == EOF) ended = true;
-    if (!any) return false;
-    if (c == '\n' && !out.empty() && out.back() == '\r') out.pop_back();
+    out.assign(text.substr(at, feed - at));
+    at = feed + 1;
+    if (!out.empty() && out.back() == '\r') out.pop_back();
     return true;
 }
 

@@ -2,10 +2,8 @@
 // The line and value rules of the game's text data (type files and level files): one value per line,
 // parsed from the start of the line; a line that doesn't hold a value of the expected kind leaves the
 // value as it was. Lines may be of any length. Nothing here logs: the world reports what it read.
-#include <cstdio>
 #include <string>
-
-#include "app/RegularFile.h"
+#include <string_view>
 
 namespace linereader {
 
@@ -21,16 +19,13 @@ bool ParseFlag(const std::string& line);
 
 }  // namespace linereader
 
+// Reads the lines of a file's text already in memory; the text must outlive the reader.
 class LineReader {
 public:
-    // At most maxBytes of the file are read, however much it grows while it is read; the rest is as
-    // if the file had ended there.
-    explicit LineReader(std::FILE* file, size_t maxBytes = kMaxBytes) : file(file), budget(maxBytes) {}
-
-    static constexpr size_t kMaxBytes = size_t(kMaxTextFileBytes);
+    explicit LineReader(std::string_view text) : text(text) {}
 
     // The next line without its line feed (and a carriage return just before it); false once the
-    // file has ended and no character is left.
+    // text has ended and no character is left. Ended() turns true with the read that meets the end.
     bool ReadLine(std::string& line);
     bool Ended() const { return ended; }
 
@@ -43,8 +38,8 @@ public:
     bool ReadFlag(bool& value);
 
 private:
-    std::FILE* file;
+    std::string_view text;
+    size_t at = 0;
     std::string line;
-    size_t budget;
     bool ended = false;
 };

@@ -20,6 +20,7 @@
 #include "render/Camera.h"
 #include "render/EffectManager.h"
 #include "render/Texture.h"
+#include "render/TgaFile.h"
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/LineReader.h"
@@ -224,27 +225,36 @@ void SceneManager::UpdateEnemyShots(float elapsedMs)
 
 namespace {
 
-// Type and level files: a regular file of the size game data can have, or null as for a missing file
-// (with a line of its own for a file far too large to be game data).
-std::FILE* OpenDataFile(const char* path)
+// Type and level files: the text of a regular file of the size game data can have, or false as for a
+// missing file (with a line of its own for a file far too large to be game data).
+bool ReadDataFile(const char* path, std::string& text)
 {
     FileCheck check;
     std::FILE* file = OpenRegularFile(path, kMaxTextFileBytes, &check);
     if (check.refusal == FileRefusal::TooLarge)
         LOG(ERROR, "Not game data, too large: %s (%lld bytes)", path, check.size);
-    return file;
+    if (!file) return false;
+    ReadToEnd(file, size_t(kMaxTextFileBytes), text);
+    std::fclose(file);
+    return true;
 }
 
 }  // namespace
 
 bool SceneManager::LoadGunTypes(const char* path)
 {
-    std::FILE* file = OpenDataFile(path);
-    if (!file) {
+    std::string text;
+    if (!ReadDataFile(path, text)) {
         LOG(ERROR, "Cant open type-file: GunTypes.kdx");
         return false;
     }
-    LineReader in(file);
+    ReadGunTypes(text);
+    return true;
+}
+
+void SceneManager::ReadGunTypes(std::string_view text)
+{
+    LineReader in(text);
     int count = 0;
     std::string name, image;
     int param1 = 0, ringCount = 0;
@@ -264,18 +274,22 @@ bool SceneManager::LoadGunTypes(const char* path)
                 param3, ringCount);
         }
     }
-    std::fclose(file);
-    return true;
 }
 
 bool SceneManager::LoadEnemyTypes(const char* path)
 {
-    std::FILE* file = OpenDataFile(path);
-    if (!file) {
+    std::string text;
+    if (!ReadDataFile(path, text)) {
         LOG(ERROR, "Cant open type-file: EnemyTypes.kdx");
         return false;
     }
-    LineReader in(file);
+    ReadEnemyTypes(text);
+    return true;
+}
+
+void SceneManager::ReadEnemyTypes(std::string_view text)
+{
+    LineReader in(text);
     int count = 0;
     std::string name, gunName, image;
     int hitPoints = 0;
@@ -300,8 +314,6 @@ bool SceneManager::LoadEnemyTypes(const char* path)
                 image.c_str(), size, value);
         }
     }
-    std::fclose(file);
-    return true;
 }
 
 GunType* SceneManager::GetGunType_Name(const char* name)
@@ -371,22 +383,14 @@ bool SceneManager::LoadBackground(const char* fileName)
 {
     std::FILE* file = OpenRegularFile(fileName);
     if (!file) return false;
-
-    static const unsigned char kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    unsigned char header[12];
-    unsigned char info[6];
-    if (std::fread(header, 1, sizeof(header), file) != sizeof(header) ||
-        std::memcmp(header, kHeader, sizeof(header)) != 0 || std::fread(info, 1, sizeof(info), file) != sizeof(info)) {
-        std::fclose(file);
-        return false;
-    }
+    TgaHeader header;
+    const bool read = ReadTgaHeader(file, header);
     std::fclose(file);
+    if (!read) return false;
 
-    const int width = info[0] | (info[1] << 8);
-    const int height = info[2] | (info[3] << 8);
     // An image without width has no length to give the layer.
-    if (width < 1) return false;
-    backgroundLength = int(128.0 / width * height);
+    if (header.width < 1) return false;
+    backgroundLength = int(128.0 / header.width * header.height);
 
     backgroundTexture = LoadTexture(fileName);
     return backgroundTexture != 0;
@@ -418,13 +422,18 @@ void SceneManager::LoadTerrainShader(const char* vertexFile, const char* fragmen
 bool SceneManager::LoadLevelFile(const char* fileName)
 {
     if (!fileName) return false;
-    std::FILE* file = OpenDataFile(fileName);
-    if (!file) {
+    std::string text;
+    if (!ReadDataFile(fileName, text)) {
         LOG(ERROR, "Cant open enemy file: %s", fileName);
         return false;
     }
+    ReadLevelFile(text);
+    return true;
+}
 
-    LineReader in(file);
+void SceneManager::ReadLevelFile(std::string_view text)
+{
+    LineReader in(text);
     std::string typeName;
     int count = 0;
     float x = 0.0f, y = 0.0f, speed = 0.0f;
@@ -450,6 +459,4 @@ bool SceneManager::LoadLevelFile(const char* fileName)
         LOG(TRACE, "New Enemie: - %s", typeName.c_str());
         AddEnemy(enemy);
     }
-    std::fclose(file);
-    return true;
 }

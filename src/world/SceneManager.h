@@ -1,7 +1,9 @@
 #pragma once
 // The one world of the game: the ship, every shot, enemy and explosion, the terrain sections of the
 // current level and the gun and enemy type records. Its Update is the per-frame simulation.
+#include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class Bullet;
@@ -34,17 +36,22 @@ public:
     float GetTerrainHeight(int x, int y);
     void GetVisibleEnemies(std::vector<Enemy*>& visible);
 
-    // Type files, read once at construction; the look-ups log every record they examine.
+    // Type files, read once at construction; the look-ups log every record they examine. A Load reads
+    // the file into memory and hands the text to its Read, which parses it there.
     bool LoadGunTypes(const char* path = "res/GunTypes.kdx");
     bool LoadEnemyTypes(const char* path = "res/EnemyTypes.kdx");
+    void ReadGunTypes(std::string_view text);
+    void ReadEnemyTypes(std::string_view text);
     GunType* GetGunType_Name(const char* name);
     EnemyType* GetEnemyType_Name(const char* name);
 
     // Level set-up.
     bool LoadLevelFile(const char* fileName);
+    void ReadLevelFile(std::string_view text);
     bool LoadBackground(const char* fileName);
     void LoadTerrainShader(const char* vertexFile, const char* fragmentFile);
     bool BuildTerrain(const char* fileName);
+    bool BuildTerrainFromImage(const unsigned char* bytes, size_t size);   // the ground image's bytes
 
     SceneSection* sections = nullptr;
     float scrollSpeed = 0.0f;

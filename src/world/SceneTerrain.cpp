@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Random.h"
 #include "app/RegularFile.h"
+#include "render/TgaFile.h"
 #include "world/SceneManager.h"
 #include "world/SceneSection.h"
 
@@ -21,9 +22,9 @@ const int kSampleRows = 130;          // a section's mesh reaches two rows into 
 const int kTileWidth = 128;           // a section's colour tile is at most this wide
 const float kFlatHeight = 128.0f;     // height of a 24-bit image, which has no alpha to carry one
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// The most an accepted ground image can use: the header and 128 columns of 65535 rows of 4 bytes.
+// Whatever a file holds beyond is never looked at, so it is never read.
+const size_t kMaxGroundImageBytes = kTgaHeaderBytes + size_t(kTileWidth) * 65535 * 4;
 
 // 128 / width * height in double, truncated; an image without width has no length.
 int LengthFromHeader(int width, int height)
@@ -81,20 +82,21 @@ float SceneManager::GetTerrainHeight(int x, int y)
 
 bool SceneManager::BuildTerrain(const char* fileName)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(fileName));
+    std::FILE* file = OpenRegularFile(fileName);
     if (!file) return false;
+    std::string bytes;
+    ReadToEnd(file, kMaxGroundImageBytes, bytes);
+    std::fclose(file);
+    return BuildTerrainFromImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
-    static const unsigned char kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    unsigned char header[12];
-    if (std::fread(header, 1, sizeof(header), file.get()) != sizeof(header) ||
-        std::memcmp(header, kHeader, sizeof(header)) != 0)
-        return false;
-
-    unsigned char info[6];
-    if (std::fread(info, 1, sizeof(info), file.get()) != sizeof(info)) return false;
-    const int width = info[0] | (info[1] << 8);
-    const int height = info[2] | (info[3] << 8);
-    const int bits = info[4];
+bool SceneManager::BuildTerrainFromImage(const unsigned char* bytes, size_t size)
+{
+    TgaHeader header;
+    if (!ParseTgaHeader(bytes, size, header)) return false;
+    const int width = header.width;
+    const int height = header.height;
+    const int bits = header.bitsPerPixel;
     levelLength = LengthFromHeader(width, height);
 
     if (width < 1 || height < 1 || (bits != 24 && bits != 32)) return false;
@@ -103,10 +105,10 @@ bool SceneManager::BuildTerrain(const char* fileName)
 
     const int bytesPerPixel = bits / 8;
     const size_t pixelCount = size_t(width) * height;
-    std::vector<unsigned char> pixels(pixelCount * bytesPerPixel);
-    if (std::fread(pixels.data(), 1, pixels.size(), file.get()) != pixels.size()) return false;
+    if (size - kTgaHeaderBytes < pixelCount * bytesPerPixel) return false;
+    const unsigned char* first = bytes + kTgaHeaderBytes;
+    std::vector<unsigned char> pixels(first, first + pixelCount * bytesPerPixel);
     for (size_t p = 0; p < pixelCount; ++p) std::swap(pixels[p * bytesPerPixel], pixels[p * bytesPerPixel + 2]);
-    file.reset();
 
     // One jitter per byte, in order, so the roughness follows the generator exactly; a pixel's height is
     // its alpha plus the jitter of that alpha byte. A 24-bit image has no alpha: it lies flat at a middle

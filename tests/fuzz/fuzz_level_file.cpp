@@ -1,11 +1,8 @@
 // Feeds arbitrary bytes to the level file reader with the game's own enemy types, then clears the
 // world so nothing piles up between inputs.
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
+#include <string_view>
 
-#include "ScratchFile.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
 #include "player/Bullet.h"
@@ -13,10 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ScratchFile input("level", ".kdx", data, size);
-    if (!input.ok()) return 0;
     SceneManager& world = SceneManager::Instance();
-    world.LoadLevelFile(input.c_str());
+    world.ReadLevelFile(std::string_view(reinterpret_cast<const char*>(data), size));
     world.Update(16.0f);   // the craft just read must be safe to run
     world.Clear();
     return 0;

@@ -1,20 +1,13 @@
-// Shader sources from outside: ReadTextFile on whatever bytes gives a terminated text or nothing.
+// Shader sources from outside: the text made of whatever bytes is terminated, or nothing.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
-#include "ScratchFile.h"
 #include "render/EffectManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ScratchFile input("text", ".txt", data, size);
-    if (!input.ok()) return 0;
-
-    std::unique_ptr<char[]> text = EffectManager::ReadTextFile(input.c_str());
+    std::unique_ptr<char[]> text = EffectManager::TextFromBytes(reinterpret_cast<const char*>(data), size);
     if (size == 0 && text) std::abort();
     if (size > 0) {
         if (!text) std::abort();
