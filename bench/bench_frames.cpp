@@ -243,7 +243,7 @@ Contents Count(int shipLosses)
     for (auto& s : world.playerShots) c.particles += ParticlesOf(s->trail.get());
     for (auto& s : world.enemyShots) c.particles += ParticlesOf(s->trail.get());
     for (auto& e : world.explosions)
-        for (Fragment* f = e->fragments; f; f = f->next) c.particles += ParticlesOf(f->smoke);
+        for (Fragment* f = e->fragments; f; f = f->next) c.particles += ParticlesOf(f->smoke.get());
     if (world.GetPlayer()) c.particles += ParticlesOf(world.GetPlayer()->exhaust.get());
     for (SceneSection* s = world.sections; s; s = s->next) ++c.sections;
     c.shipLosses = shipLosses;

@@ -9,15 +9,12 @@ TimeManager& TimeManager::Instance()
 }
 
 TimeManager::TimeManager(Counter counter_, int64_t frequency_)
-    : counter(counter_), lastCounter(0), frequency(frequency_), samples(new float[kSampleCount]()), sampleIndex(0)
+    : counter(counter_), lastCounter(0), frequency(frequency_), sampleIndex(0)
 {
     lastCounter = counter();
 }
 
-TimeManager::~TimeManager()
-{
-    delete[] samples;
-}
+TimeManager::~TimeManager() {}
 
 float TimeManager::GetElapsed()
 {

@@ -1,5 +1,6 @@
 #pragma once
 // Frame timing from the high-resolution counter, with the last 30 frame times for the frame-rate read-out.
+#include <array>
 #include <cstdint>
 
 class TimeManager {
@@ -26,6 +27,6 @@ private:
     Counter counter;
     int64_t lastCounter;
     int64_t frequency;
-    float* samples;
+    std::array<float, kSampleCount> samples{};
     int sampleIndex;
 };

@@ -13,11 +13,11 @@ Fragment::Fragment(Point position_, unsigned int texture_) : texture(texture_), 
     const int r1 = Random();
     const int r2 = Random();
     velocity = Point(float(5.0 * (r2 - 16383) / 32767.0), float(5.0 * (r1 - 16383) / 32767.0), 0.0f);
-    smoke = new ParticleEmitter("res/img/smoke.tga", position, Point(0.0f, 0.0f, 0.0f), 0.25f, 0.4f, 0.0f, 0.3f,
-                                Point(0.7f, 0.65f, 0.65f), Point(0.15f, 0.1f, 0.05f), 1.0f, 2000.0f, 100, false);
+    smoke.reset(new ParticleEmitter("res/img/smoke.tga", position, Point(0.0f, 0.0f, 0.0f), 0.25f, 0.4f, 0.0f, 0.3f,
+                                    Point(0.7f, 0.65f, 0.65f), Point(0.15f, 0.1f, 0.05f), 1.0f, 2000.0f, 100, false));
 }
 
-Fragment::~Fragment() { delete smoke; }
+Fragment::~Fragment() {}
 
 void Fragment::Update(float elapsedMs)
 {

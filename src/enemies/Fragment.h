@@ -1,5 +1,7 @@
 #pragma once
 // A piece of an explosion, flying on at its random velocity with its own smoke.
+#include <memory>
+
 #include "app/Point.h"
 
 class ParticleEmitter;
@@ -17,6 +19,6 @@ public:
     unsigned int texture;
     Point position;
     Point velocity;
-    ParticleEmitter* smoke = nullptr;   // owned
+    std::unique_ptr<ParticleEmitter> smoke;
     Fragment* next = nullptr;
 };

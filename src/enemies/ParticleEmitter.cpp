@@ -20,11 +20,11 @@ ParticleEmitter::ParticleEmitter(const char* texturePath, Point origin_, Point d
     texture = LoadTexture(texturePath);
     nextSlot = 0;
 
-    // A zero-slot emitter is legal and simply shows nothing; value-initialised arrays start cleared.
-    positions = new float[count * 3]();
-    colours = new float[count * 3]();
-    texExtents = new float[count * 2]();
-    particles = new Particle[count]();
+    // A zero-slot emitter is legal and simply shows nothing; the arrays start cleared.
+    positions.assign(size_t(count) * 3, 0.0f);
+    colours.assign(size_t(count) * 3, 0.0f);
+    texExtents.assign(size_t(count) * 2, 0.0f);
+    particles.assign(size_t(count), Particle());
 
     for (int i = 0; i < count; ++i) {
         // One draw per channel, red first; every slot keeps its tint for the emitter's life.
@@ -39,13 +39,7 @@ ParticleEmitter::ParticleEmitter(const char* texturePath, Point origin_, Point d
     }
 }
 
-ParticleEmitter::~ParticleEmitter()
-{
-    delete[] positions;
-    delete[] colours;
-    delete[] texExtents;
-    delete[] particles;
-}
+ParticleEmitter::~ParticleEmitter() {}
 
 static const int kMaxEmissionsPerFrame = 1 << 20;
 
@@ -59,8 +53,8 @@ void ParticleEmitter::Update(float elapsedMs)
     for (int i = 0; i < count; ++i) {
         const float j1 = SignedUnit(Random()) * drift;
         const float j2 = SignedUnit(Random()) * drift;
-        float* p = positions + i * 3;
-        Particle& particle = particles[i];
+        float* p = &positions[size_t(i) * 3];
+        Particle& particle = particles[size_t(i)];
         p[0] += particle.velocity.x * a;
         p[1] += particle.velocity.y * a;
         p[0] += j1 * b;
@@ -77,7 +71,7 @@ void ParticleEmitter::Update(float elapsedMs)
     const int n = std::min(countdown::Truncate(t * rate, 0), kMaxEmissionsPerFrame);
     for (int e = 0; e < n; ++e) {
         const int k = nextSlot;
-        float* p = positions + k * 3;
+        float* p = &positions[size_t(k) * 3];
         p[0] = origin.x;
         p[1] = origin.y;
         p[2] = origin.z;
@@ -106,8 +100,8 @@ void ParticleEmitter::Draw()
     corners.resize(size_t(count) * 4);
     const float h = halfSize;
     for (int i = 0; i < count; ++i) {
-        const float* c = colours + i * 3;
-        const float* p = positions + i * 3;
+        const float* c = &colours[size_t(i) * 3];
+        const float* p = &positions[size_t(i) * 3];
         const float s = texExtents[i * 2 + 0];
         const float tt = texExtents[i * 2 + 1];
         Corner* q = &corners[size_t(i) * 4];

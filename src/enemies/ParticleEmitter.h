@@ -1,5 +1,7 @@
 #pragma once
 // A ring buffer of small textured squares: engine flame and smoke trails.
+#include <vector>
+
 #include "app/Point.h"
 
 class ParticleEmitter {
@@ -19,10 +21,10 @@ public:
         float life;       // milliseconds left
     };
 
-    float* positions = nullptr;    // count x (x, y, z)
-    float* colours = nullptr;      // count x (r, g, b)
-    float* texExtents = nullptr;   // count x (s, t)
-    Particle* particles = nullptr;
+    std::vector<float> positions;    // count x (x, y, z)
+    std::vector<float> colours;      // count x (r, g, b)
+    std::vector<float> texExtents;   // count x (s, t)
+    std::vector<Particle> particles;
     Point origin;
     Point direction;
     Point colour;

@@ -46,17 +46,17 @@ SceneSection::SceneSection(const float* samples, int sampleCount, unsigned int g
     // The grid always has columns x rows samples; a shorter copy leaves the rest at height 0 and a
     // longer one is cut, so no look-up ever leaves the array.
     const int gridSize = columns * rows;
-    heights = new float[gridSize > 0 ? gridSize : 1]();
-    if (samples && sampleCount > 0) std::copy(samples, samples + std::min(sampleCount, gridSize), heights);
+    heights.assign(size_t(gridSize > 0 ? gridSize : 0), 0.0f);
+    if (samples && sampleCount > 0) std::copy(samples, samples + std::min(sampleCount, gridSize), heights.begin());
 
     boundsMin = Point(float(originX - columns / 2), float(originY - rows / 2), 100.0f);
     boundsMax = Point(float(originX + columns / 2), float(originY + rows / 2), -100.0f);
 
     vertexCount = columns > 1 && rows > 1 ? (columns - 1) * (rows - 1) * 6 : 0;
-    positions = new float[size_t(vertexCount) * 3 + 1];
-    normals = new float[size_t(vertexCount) * 3 + 1];
-    groundTexCoords = new float[size_t(vertexCount) * 2 + 1];
-    detailTexCoords = new float[size_t(vertexCount) * 2 + 1];
+    positions.resize(size_t(vertexCount) * 3);
+    normals.resize(size_t(vertexCount) * 3);
+    groundTexCoords.resize(size_t(vertexCount) * 2);
+    detailTexCoords.resize(size_t(vertexCount) * 2);
 
     // Heights and normals once per grid point; each point serves up to six corners.
     std::vector<float> gridZ(size_t(gridSize > 0 ? gridSize : 0));
@@ -67,10 +67,10 @@ SceneSection::SceneSection(const float* samples, int sampleCount, unsigned int g
             gridNormal[size_t(j) * columns + i] = ComputeNormal(i + originX, j + originY);
         }
 
-    float* p = positions;
-    float* n = normals;
-    float* g = groundTexCoords;
-    float* d = detailTexCoords;
+    float* p = positions.data();
+    float* n = normals.data();
+    float* g = groundTexCoords.data();
+    float* d = detailTexCoords.data();
     for (int j = 0; j + 1 < rows; ++j) {
         for (int i = 0; i + 1 < columns; ++i) {
             for (const int* corner : kCorners) {
@@ -125,11 +125,6 @@ void SceneSection::GetBandBounds(int band, Point& low, Point& high) const
 
 SceneSection::~SceneSection()
 {
-    delete[] heights;
-    delete[] positions;
-    delete[] normals;
-    delete[] groundTexCoords;
-    delete[] detailTexCoords;
     if (!pendingUpload && glDeleteBuffersARB) glDeleteBuffersARB(4, buffers);
     glDeleteTextures(1, &groundTexture);
 }
@@ -160,20 +155,16 @@ Point SceneSection::ComputeNormal(int x, int y) const
 void SceneSection::UploadBuffers()
 {
     glGenBuffersARB(4, buffers);
-    float* const arrays[4] = {positions, normals, groundTexCoords, detailTexCoords};
+    std::vector<float>* const arrays[4] = {&positions, &normals, &groundTexCoords, &detailTexCoords};
     const int floatsPerVertex[4] = {3, 3, 2, 2};
     for (int k = 0; k < 4; ++k) {
         glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[k]);
-        glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(vertexCount) * floatsPerVertex[k] * 4, arrays[k],
+        glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(vertexCount) * floatsPerVertex[k] * 4, arrays[k]->data(),
                         GL_STATIC_DRAW_ARB);
     }
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 
-    delete[] positions;
-    delete[] normals;
-    delete[] groundTexCoords;
-    delete[] detailTexCoords;
-    positions = normals = groundTexCoords = detailTexCoords = nullptr;
+    for (std::vector<float>* array : arrays) std::vector<float>().swap(*array);
 }
 
 void SceneSection::Draw()
@@ -184,10 +175,10 @@ void SceneSection::Draw()
 void SceneSection::Draw(int firstBand, int lastBand)
 {
     // With buffers the pointers are offsets into them; without, addresses of the arrays.
-    const GLvoid* groundSource = groundTexCoords;
-    const GLvoid* detailSource = detailTexCoords;
-    const GLvoid* positionSource = positions;
-    const GLvoid* normalSource = normals;
+    const GLvoid* groundSource = groundTexCoords.data();
+    const GLvoid* detailSource = detailTexCoords.data();
+    const GLvoid* positionSource = positions.data();
+    const GLvoid* normalSource = normals.data();
     if (bVBOsActive) {
         if (pendingUpload) {
             UploadBuffers();

@@ -29,7 +29,7 @@ public:
     void GetBandBounds(int band, Point& low, Point& high) const;
 
     SceneSection* next = nullptr;
-    float* heights = nullptr;
+    std::vector<float> heights;   // columns x rows samples
     unsigned int groundTexture = 0;
     unsigned int detailTexture = 0;
     Point boundsMin;
@@ -40,10 +40,11 @@ public:
     int columns = 0;
     int rows = 0;
     int vertexCount = 0;
-    float* positions = nullptr;
-    float* normals = nullptr;
-    float* groundTexCoords = nullptr;
-    float* detailTexCoords = nullptr;
+    // The mesh's arrays, six corners a quad; emptied once they live in buffers.
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> groundTexCoords;
+    std::vector<float> detailTexCoords;
     unsigned int buffers[4] = {0, 0, 0, 0};
     std::vector<float> bandLowZ;    // per band, the lowest and highest corner of its quads
     std::vector<float> bandHighZ;

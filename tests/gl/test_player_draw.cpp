@@ -61,7 +61,7 @@ TEST_F(PlayerDrawTest, UnupdatedEmitterShowsEverySlotAtTheOriginAndLeavesWhite)
     e.Draw();
 
     // Without blending the last slot drawn covers the others at the origin.
-    const float* last = e.colours + 2 * 3;
+    const float* last = e.colours.data() + 2 * 3;
     std::vector<uint8_t> p = At(2, 3);
     EXPECT_NEAR(p[0], last[0] * 255, 2);
     EXPECT_NEAR(p[1], last[1] * 255, 2);

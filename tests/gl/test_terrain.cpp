@@ -369,8 +369,8 @@ TEST_F(TerrainTest, UploadMovesTheArraysIntoBuffersAtFirstDraw)
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         EXPECT_EQ(section->IsUploaded(), c.vbos);
-        EXPECT_EQ(section->positions == nullptr, c.vbos);
-        EXPECT_EQ(section->detailTexCoords == nullptr, c.vbos);
+        EXPECT_EQ(section->positions.empty(), c.vbos);
+        EXPECT_EQ(section->detailTexCoords.empty(), c.vbos);
         if (c.vbos) {
             GLint size = 0;
             glBindBufferARB(GL_ARRAY_BUFFER_ARB, section->buffers[0]);
