@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Frame times of two or more builds (or settings) side by side, in alternating rounds.
+
+On a shared or virtual machine the speed of the cores drifts by tens of per cent over minutes, far more
+than most changes to the drawing are worth. This runs bench_frames once per configuration per round,
+one configuration after the other, so that every round sees all of them under the same conditions, and
+reports per scene the median wall and processor ms per frame, and each configuration's median
+per-round ratio against the first one: the drift cancels out of the ratio.
+
+    scripts/bench-compare.py --rounds 8 before=../old/build now=build -- --quality 1 --frames 60
+    scripts/bench-compare.py z32=build "z16=build SDL_VIDEO_X11_WINDOW_VISUALID=0x3bd" -- --quality 1
+
+A configuration is LABEL=BUILD_DIR, optionally followed (in the same argument) by VAR=VALUE settings of
+the environment, and optionally by ' -- ' and bench_frames arguments of its own; the arguments after
+the lone -- go to every configuration. Runs use four renderer threads pinned to four cores (--cores,
+12-15 by default), under xvfb-run when there is no display, from the build's game folder.
+"""
+
+import argparse
+import collections
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+
+SCENES = ["menu", "shop", "level1_start", "level1_middle", "level1_boss"]
+
+
+def parse_config(text):
+    words = shlex.split(text)
+    label, _, build = words[0].partition("=")
+    if not build:
+        sys.exit(f"bench-compare: '{text}' is not LABEL=BUILD_DIR")
+    env, args = {}, []
+    rest = words[1:]
+    if "--" in rest:
+        cut = rest.index("--")
+        rest, args = rest[:cut], rest[cut + 1:]
+    for word in rest:
+        name, _, value = word.partition("=")
+        env[name] = value
+    build = os.path.abspath(build)
+    bench = os.path.join(build, "bench", "bench_frames")
+    if not os.access(bench, os.X_OK):
+        sys.exit(f"bench-compare: no {bench}; build it first (scripts/build.sh)")
+    return label, build, env, args
+
+
+def run(build, env, args, cores):
+    environment = dict(os.environ, LP_NUM_THREADS="4", LIBGL_ALWAYS_SOFTWARE="1", **env)
+    command = ["taskset", "-c", cores, os.path.join(build, "bench", "bench_frames"), "--runs", "1", *args]
+    if not environment.get("DISPLAY"):
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", *command]
+    out = subprocess.run(command, cwd=os.path.join(build, "game"), env=environment, capture_output=True,
+                         text=True)
+    if out.returncode != 0:
+        sys.exit(f"bench-compare: {' '.join(command)} failed:\n{out.stderr}")
+    scenes, table = {}, False
+    for line in out.stdout.splitlines():
+        if line.startswith("scene"):
+            table = True
+        elif table and line.strip():
+            words = line.split()
+            scenes[words[0]] = (float(words[1]), float(words[4]))   # median wall ms, processor ms
+    return scenes
+
+
+def main():
+    argv = sys.argv[1:]
+    common = []
+    if "--" in argv:
+        cut = argv.index("--")
+        argv, common = argv[:cut], argv[cut + 1:]
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rounds", type=int, default=6)
+    parser.add_argument("--cores", default=os.environ.get("CORES", "12-15"))
+    parser.add_argument("configs", nargs="+", metavar="LABEL=BUILD_DIR")
+    options = parser.parse_args(argv)
+    configs = [parse_config(text) for text in options.configs]
+
+    results = collections.defaultdict(lambda: collections.defaultdict(list))
+    for round_number in range(options.rounds):
+        for label, build, env, args in configs:
+            for scene, figures in run(build, env, common + args, options.cores).items():
+                results[label][scene].append(figures)
+        print(f"round {round_number + 1} of {options.rounds} done", file=sys.stderr)
+
+    first = configs[0][0]
+    scenes = [s for s in SCENES if s in results[first]]
+    print("median wall ms (processor ms) per frame over %d rounds" % options.rounds)
+    print("%-16s" % "" + "".join("%18s" % s for s in scenes))
+    for label, *_ in configs:
+        print("%-16s" % label + "".join("%10.2f (%5.1f)" % (statistics.median(f[0] for f in results[label][s]),
+                                                         statistics.median(f[1] for f in results[label][s]))
+                                         for s in scenes))
+    if len(configs) > 1:
+        print("median per-round ratio to %s: wall (processor)" % first)
+        for label, *_ in configs[1:]:
+            row = "%-16s" % label
+            for s in scenes:
+                pairs = list(zip(results[first][s], results[label][s]))
+                row += "%10.3f (%5.2f)" % (statistics.median(b[0] / a[0] for a, b in pairs),
+                                           statistics.median(b[1] / a[1] for a, b in pairs))
+            print(row)
+
+
+if __name__ == "__main__":
+    main()
