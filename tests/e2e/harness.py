@@ -356,9 +356,6 @@ class Game:
             self.xdotool("keydown", name, "sleep", str(hold), "keyup", name)
             time.sleep(delay)
 
-    def hold(self, name, seconds):
-        self.xdotool("keydown", name, "sleep", str(seconds), "keyup", name)
-
     def keydown(self, name):
         self.xdotool("keydown", name)
 

@@ -178,7 +178,7 @@ def tap(game, *names):
         time.sleep(0.3)
 
 
-def press(game, name, check, attempts=3, timeout=3.0):
+def press(game, name, check, attempts=3, timeout=10.0):
     """Taps a key until check() gives a true value, which is returned. A busy machine can draw a frame
     slower than a tap, and such a tap never reaches the game; then the key is tapped again."""
     for _ in range(attempts):

@@ -44,17 +44,70 @@ class StartAndQuit(unittest.TestCase):
 
 class TabToggle(unittest.TestCase):
     """Tab flips the frame-rate read-out once per key-down message, automatic repeats included;
-    the flip reaches the settings file only when the options screen is left with "Back"."""
+    the flip reaches the settings file only when the options screen is left with "Back".
 
-    def saved_show_fps(self, hold_seconds):
-        # A 640 by 480 window draws its menu frames quicker than the default's, well within a press.
-        with Game(harness.game_dir(), ini=settings(bMusic=0, bShowFPS=0, iScreenWidth=640, iScreenHeight=480)) as game:
-            game.start()
-            # A slow automatic repeat: the first after 600 ms, then one a second, so that even slow frames
-            # see every key-down message in a pass of its own.
-            subprocess.run(["xset", "-display", game.display, "r", "rate", "600", "1"], check=True)
-            time.sleep(0.5)
-            game.hold("Tab", hold_seconds)
+    The keyboard's own repeat makes the messages, so how many come depends on when the key goes up.
+    The test does not time the hold: it watches the window's key events with xev and lets Tab go once
+    the press and the wanted number of repeats have come. The game's recording then tells what the
+    game was given, and in which passes."""
+
+    TAB_DOWN, TAB_UP = "m 256 9 ", "m 257 9 "
+
+    @staticmethod
+    def xev_presses(text, keysym):
+        return sum(1 for block in text.split("\n\n") if block.lstrip().startswith("KeyPress event")
+                   and f", {keysym})" in block)
+
+    def hold_tab(self, game, key_downs):
+        """Holds Tab until the window has had key_downs key-down messages, then lets it go."""
+        watched = game.path("xev.txt")
+        with open(watched, "w") as out:
+            watcher = subprocess.Popen(["stdbuf", "-oL", "xev", "-display", game.display, "-id", game.window,
+                                        "-event", "keyboard"], stdout=out, stderr=subprocess.DEVNULL)
+        try:
+            def seen(keysym):
+                with open(watched) as f:
+                    return self.xev_presses(f.read(), keysym)
+            # xev listens once it reports a key that no stage takes.
+            deadline = time.time() + 20
+            while not seen("Shift_L"):
+                self.assertLess(time.time(), deadline, "xev never reported a key")
+                game.key("Shift_L")
+                time.sleep(0.2)
+            game.keydown("Tab")
+            deadline = time.time() + 20
+            while seen("Tab") < key_downs:
+                self.assertLess(time.time(), deadline, "the keyboard does not repeat Tab")
+                time.sleep(0.02)
+            # A pass of the game takes milliseconds; the next repeat comes a second after the last.
+            time.sleep(0.3)
+            game.keyup("Tab")
+        finally:
+            watcher.terminate()
+            watcher.wait()
+
+    def tab_passes(self, recording):
+        """The recording's Tab messages and passes, as a string of D (key-down), U (key-up) and one
+        dot per drain of the message queue that ended in a pass."""
+        marks, pass_open = [], False
+        for line in recording.splitlines():
+            if line.startswith(self.TAB_DOWN) or line.startswith(self.TAB_UP):
+                marks.append("D" if line.startswith(self.TAB_DOWN) else "U")
+                pass_open = True
+            elif (line == "p" or line.startswith(("p ", "f "))) and pass_open:
+                marks.append(".")
+                pass_open = False
+        return "".join(marks)
+
+    def held_and_saved(self, key_downs):
+        """Holds Tab for key_downs key-down messages on the menu, then leaves the options screen with
+        "Back"; returns the recording's Tab messages and passes and the saved settings."""
+        ini = settings(bMusic=0, bShowFPS=0, iScreenWidth=640, iScreenHeight=480)
+        with Game(harness.game_dir(), ini=ini) as game:
+            game.start(args=["--record", "game.rec"])
+            # A slow automatic repeat: the first after a second, then one a second.
+            subprocess.run(["xset", "-display", game.display, "r", "rate", "1000", "1"], check=True)
+            self.hold_tab(game, key_downs)
             time.sleep(0.3)
             self.assertIn("bShowFPS: 0", game.read("Kaldrex.ini"), "Tab alone saves nothing")
             # To the options screen and back, each key pressed until the screen shows its effect.
@@ -66,14 +119,24 @@ class TabToggle(unittest.TestCase):
             press(game, "Up", lambda: shows("Back", 0, 20, True))
             press(game, "Return", lambda: "iScreenWidth" in (game.read("Kaldrex.ini") or ""))
             self.assertEqual(quit_with_escape(game, self), 0)
-            return game.read("Kaldrex.ini")
+            return self.tab_passes(game.read("game.rec")), game.read("Kaldrex.ini")
 
     @harness.not_in_subset('seconds of real key repeat over the key routing that every scripted test goes through')
     def test_each_key_down_toggles_once(self):
-        # Held for 0.2 s: the press alone; 1.1 s: one repeat; 2.1 s: two repeats.
-        for hold, expected in [(0.2, 1), (1.1, 0), (2.1, 1)]:
-            with self.subTest(hold=hold):
-                self.assertIn(f"bShowFPS: {expected}\n", self.saved_show_fps(hold))
+        # The press alone; one repeat; two repeats.
+        for key_downs, expected in [(1, 1), (2, 0), (3, 1)]:
+            with self.subTest(key_downs=key_downs):
+                wanted = ".".join(["D"] * key_downs) + ".U."
+                # A machine that stalls for a second can put two messages in one pass, or let one more
+                # repeat come before the release; then the hold is tried again.
+                for attempt in range(3):
+                    passes, saved = self.held_and_saved(key_downs)
+                    if passes == wanted:
+                        break
+                    self.assertGreaterEqual(passes.count("D"), key_downs,
+                                            f"the window had more Tab key-downs than the game: {passes}")
+                self.assertEqual(passes, wanted, "each Tab message in a pass of its own")
+                self.assertIn(f"bShowFPS: {expected}\n", saved)
 
 
 class FullscreenQuestion(unittest.TestCase):
