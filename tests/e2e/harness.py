@@ -356,6 +356,22 @@ class Game:
             self.xdotool("keydown", name, "sleep", str(hold), "keyup", name)
             time.sleep(delay)
 
+    def answer(self, box, key, attempts=5):
+        """Presses key in the message box until the box is gone. A box on a busy machine can be on the
+        screen before it listens for keys, and then the first press is lost: the key is pressed again."""
+        # The next box may open in a window of the same id: a box is known by its id and its title.
+        shown = lambda: {(wid, name) for wid, name, _, _ in self.windows() if wid == box}
+        this_box = shown()
+        for _ in range(attempts):
+            self.focus(box)
+            self.key(key)
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                if not shown() & this_box:
+                    return
+                time.sleep(0.1)
+        raise AssertionError(f"the box {box} is still there after {key} pressed {attempts} times")
+
     def keydown(self, name):
         self.xdotool("keydown", name)
 

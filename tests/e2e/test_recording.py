@@ -32,7 +32,7 @@ class Recording(unittest.TestCase):
         """Real keys on a busy machine can fall between two frames: tap until the screen shows the effect."""
         for _ in range(attempts):
             game.key(key)
-            deadline = time.time() + 3
+            deadline = time.time() + 10
             while time.time() < deadline:
                 shot = game.screenshot(name)
                 if check(shot):

@@ -144,14 +144,11 @@ class FullscreenQuestion(unittest.TestCase):
 
     def ask(self, game):
         game.start(wait_window=False)
-        box = game.wait_window("GL", 20)
-        game.focus(box)
-        return box
+        return game.wait_window("GL", 20)
 
     def test_yes_goes_on_in_a_window(self):
         with Game(harness.game_dir(), ini=settings(bFullscreen=1, bMusic=0)) as game:
-            self.ask(game)
-            game.key("Return")
+            game.answer(self.ask(game), "Return")
             game.window = game.wait_window("Kaldrex", 20)
             game.focus()
             self.assertEqual(game.window_size(), (800, 600))
@@ -161,12 +158,10 @@ class FullscreenQuestion(unittest.TestCase):
 
     def test_no_closes_the_program(self):
         with Game(harness.game_dir(), ini=settings(bFullscreen=1)) as game:
-            self.ask(game)
-            game.key("Escape")   # the box's No button
+            game.answer(self.ask(game), "Escape")   # the box's No button
             box = game.wait_window("ERROR", 20)
             self.assertFalse(any(name == "Kaldrex" for _, name, _, _ in game.windows()))
-            game.focus(box)
-            game.key("Return")
+            game.answer(box, "Return")
             self.assertEqual(game.wait_exit(10), 1)
 
 
@@ -275,9 +270,7 @@ class BrokenStarts(unittest.TestCase):
             with self.subTest(width=width, height=height):
                 with Game(harness.game_dir(), ini=settings(iScreenWidth=width, iScreenHeight=height)) as game:
                     game.start(wait_window=False)
-                    box = game.wait_window("ERROR", 20)
-                    game.focus(box)
-                    game.key("Return")
+                    game.answer(game.wait_window("ERROR", 20), "Return")
                     self.assertEqual(game.wait_exit(10), 1)
 
     def test_no_display_at_all_exits_with_1(self):
@@ -303,8 +296,7 @@ class BrokenStarts(unittest.TestCase):
             box = game.wait_window("ERROR", 20)
             self.assertNotIn("Kaldrex", [name for _, name, _, _ in game.windows()])
             self.assertIsNone(game.proc.poll(), "the box waits for the player")
-            game.focus(box)
-            game.key("Return")
+            game.answer(box, "Return")
             self.assertEqual(game.wait_exit(10), 1)
             self.assertIn(expected, game.stderr())
 
