@@ -52,7 +52,15 @@ class Recording(unittest.TestCase):
                          "rec-bought")
         self.press_until(game, "Up", lambda s: self.reader.matches(s, 90, 120, "Continue", True, True) > 0.6,
                          "rec-continue")
-        self.press_until(game, "Return", lambda s: not in_shop(s), "rec-level")
+        shot = self.press_until(game, "Return", lambda s: not in_shop(s), "rec-level")
+        # The level's first frames can take seconds on a busy machine, and keys held and let go within
+        # them would all come in one pass: steer once two new pictures show the level under way.
+        for _ in range(2):
+            deadline = time.time() + 60
+            while (new := game.screenshot("rec-running")).tobytes() == shot.tobytes():
+                self.assertLess(time.time(), deadline, "the level draws no new frames")
+                time.sleep(0.1)
+            shot = new
         game.xdotool("keydown", "space", "keydown", "Left", "sleep", "1.2", "keyup", "Left",
                      "keydown", "Up", "sleep", "0.8", "keyup", "Up", "keyup", "space")
         game.key("Tab")
