@@ -41,6 +41,12 @@ GLContext* hRC = nullptr;
 
 static bool displayModeChanged = false;
 
+// The stages' timers count whole milliseconds and drop each frame's fraction, so frames shorter than a
+// millisecond would hold the menu's and shop's key timers still and leave them deaf to every key. Frames
+// therefore come at most every 4 ms (250 a second): the timers then keep four fifths of the time at
+// least, and frames as long as a display's refresh or longer are never held back.
+static const double kShortestFrame = 0.004;
+
 // The one pixel format the game asks for: double-buffered RGBA with a 16-bit depth buffer.
 static PixelFormatDescriptor MakePixelFormat(int bits)
 {
@@ -85,7 +91,10 @@ int KaldrexMain()
 
         if (bActive) {
             if (!RenderFrame()) bQuit = true;
-            else if (bActive) SwapBuffers(hDC);
+            else if (bActive) {
+                SwapBuffers(hDC);
+                PaceFrame(kShortestFrame);
+            }
         }
         if (!bPaused) RouteKeys();
         if (keys[KEY_TAB]) {

@@ -163,6 +163,9 @@ GLContext* CreateGLContext(DeviceContext* dc);
 bool MakeCurrent(DeviceContext* dc, GLContext* context);   // both null: no context current
 bool DeleteGLContext(GLContext* context);
 bool SwapBuffers(DeviceContext* dc);
+// Sleeps until at least shortestSeconds have passed since the previous call returned, so that frames
+// come no faster than that; at once in a replay, whose frames keep to the recording's own pace.
+void PaceFrame(double shortestSeconds);
 
 // ------------------------------------------------------------------ time
 int64_t QueryPerformanceCounter();

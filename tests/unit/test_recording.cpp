@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -227,6 +228,25 @@ TEST_F(Recording, TheFirstFrameAfterTimeMinimisedCountsFromTheReturn)
     }
     bActive = wasActive;
     EXPECT_FLOAT_EQ(elapsed, 20.0f);
+}
+
+// A live game's frames are held back to the shortest frame (sleeps never end early, so however slow
+// the machine, the lower bound holds); a replay keeps to its recording's pace alone.
+TEST_F(Recording, LiveFramesComeNoFasterThanTheShortestFrameAndReplaysAreNeverHeldBack)
+{
+    using Clock = std::chrono::steady_clock;
+    platform::PaceFrame(0.0);
+    Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < 10; ++frame) platform::PaceFrame(0.004);
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 0.040);
+
+    WriteFile("fast.rec", std::string(kHeader) + "f 16\nend\n");
+    std::vector<platform::RecordedSetting> settings;
+    std::string error;
+    ASSERT_TRUE(platform::StartReplay("fast.rec", true, &settings, &error)) << error;
+    start = Clock::now();
+    for (int frame = 0; frame < 3; ++frame) platform::PaceFrame(30.0);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 30.0);
 }
 
 TEST(CommandLineTest, OptionsAndUsageErrors)

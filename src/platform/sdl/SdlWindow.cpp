@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -776,6 +778,15 @@ bool SwapBuffers(DeviceContext* dc)
     recording::FrameDone();
     SDL_GL_SwapWindow(dc->window->sdl);
     return true;
+}
+
+void PaceFrame(double shortestSeconds)
+{
+    using namespace std::chrono;
+    static steady_clock::time_point previous;
+    if (recording::CurrentMode() == recording::Mode::Replay) return;
+    std::this_thread::sleep_until(previous + duration_cast<steady_clock::duration>(duration<double>(shortestSeconds)));
+    previous = steady_clock::now();
 }
 
 }  // namespace platform
