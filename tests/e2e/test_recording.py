@@ -40,6 +40,19 @@ class Recording(unittest.TestCase):
                 time.sleep(0.1)
         self.fail(f"{key} never led to {name}")
 
+    def hold_over_frames(self, game, shot, seconds, frames=3):
+        """Waits while keys are held: at least seconds, and until the window has shown frames new pictures
+        (so the passes of at least two frames began with the keys down). Returns the last picture."""
+        started = time.time()
+        for _ in range(frames):
+            deadline = time.time() + 60
+            while (new := game.screenshot("rec-running")).tobytes() == shot.tobytes():
+                self.assertLess(time.time(), deadline, "the level draws no new frames")
+                time.sleep(0.05)
+            shot = new
+        time.sleep(max(0.0, seconds - (time.time() - started)))
+        return shot
+
     def record_a_level(self, game):
         """Plays into level 1 with real keys, buying a rocket level, then steers and fires; the game
         records itself and captures the frames of CAPTURED."""
@@ -53,16 +66,17 @@ class Recording(unittest.TestCase):
         self.press_until(game, "Up", lambda s: self.reader.matches(s, 90, 120, "Continue", True, True) > 0.6,
                          "rec-continue")
         shot = self.press_until(game, "Return", lambda s: not in_shop(s), "rec-level")
-        # The level's first frames can take seconds on a busy machine, and keys held and let go within
-        # them would all come in one pass: steer once two new pictures show the level under way.
-        for _ in range(2):
-            deadline = time.time() + 60
-            while (new := game.screenshot("rec-running")).tobytes() == shot.tobytes():
-                self.assertLess(time.time(), deadline, "the level draws no new frames")
-                time.sleep(0.1)
-            shot = new
-        game.xdotool("keydown", "space", "keydown", "Left", "sleep", "1.2", "keyup", "Left",
-                     "keydown", "Up", "sleep", "0.8", "keyup", "Up", "keyup", "space")
+        # Fire and Left go down as soon as the level shows, before an idle ship can come to harm, and
+        # each key is held for frames drawn rather than for a time: the level's first frames can take
+        # seconds on a busy machine, and a key held and let go within one of them would never be seen.
+        game.keydown("space")
+        game.keydown("Left")
+        shot = self.hold_over_frames(game, shot, 1.2)
+        game.keyup("Left")
+        game.keydown("Up")
+        self.hold_over_frames(game, shot, 0.8)
+        game.keyup("Up")
+        game.keyup("space")
         game.key("Tab")
         # However slowly the frames come, the game goes on until a frame after the steering is captured.
         steered = len(capture_lines(game))
