@@ -65,12 +65,16 @@ class Recording(unittest.TestCase):
                          "rec-bought")
         self.press_until(game, "Up", lambda s: self.reader.matches(s, 90, 120, "Continue", True, True) > 0.6,
                          "rec-continue")
-        shot = self.press_until(game, "Return", lambda s: not in_shop(s), "rec-level")
-        # Fire and Left go down as soon as the level shows, before an idle ship can come to harm, and
-        # each key is held for frames drawn rather than for a time: the level's first frames can take
-        # seconds on a busy machine, and a key held and let go within one of them would never be seen.
-        game.keydown("space")
+        # Left and fire go down on Continue, where Left does nothing and fire leaves the shop, so they are
+        # held from the level's first frame on however long the machine takes to draw it; each key is
+        # held for frames drawn rather than for a time, as a key held and let go within one slow frame
+        # would never be seen.
         game.keydown("Left")
+        game.keydown("space")
+        deadline = time.time() + 60
+        while in_shop(shot := game.screenshot("rec-level")):
+            self.assertLess(time.time(), deadline, "fire held on Continue never left the shop")
+            time.sleep(0.1)
         shot = self.hold_over_frames(game, shot, 1.2)
         game.keyup("Left")
         game.keydown("Up")
@@ -93,13 +97,14 @@ class Recording(unittest.TestCase):
     @harness.not_in_subset('the same frames three times over; recording and replay run here in the other tests')
     def test_a_recorded_level_replays_frame_for_frame(self):
         # A 640 by 480 window: the bloom's passes and all, at two thirds of the default's cost a frame.
-        with Game(harness.game_dir(), ini="bMusic: 0\niDifficulty: 2\niScreenWidth: 640\niScreenHeight: 480\n") as game:
+        # Easy, the sturdiest ship: the long frames of a busy machine pass seconds of the level at a time.
+        with Game(harness.game_dir(), ini="bMusic: 0\niDifficulty: 0\niScreenWidth: 640\niScreenHeight: 480\n") as game:
             self.record_a_level(game)
             recording = game.read("game.rec")
             live = capture_lines(game)
             live_log = log_body(game)
             self.assertTrue(recording.startswith("kaldrex-recording 1\nseed "), recording[:200])
-            self.assertIn("\nsetting iDifficulty 2\n", recording)
+            self.assertIn("\nsetting iDifficulty 0\n", recording)
             self.assertTrue(recording.endswith("\nend\n"))
 
             in_level = [l for l in live if " stage 2 " in l]
