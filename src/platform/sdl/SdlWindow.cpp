@@ -664,8 +664,10 @@ int MessageBox(Window* owner, const char* text, const char* title, uint32_t flag
     // Said on standard error as well, so that a box nobody sees still leaves its trace.
     std::fprintf(stderr, "%s: %s\n", data.title, data.message);
     int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
-        // No box can be shown (no display): take the first answer.
+    const bool shown = SDL_ShowMessageBox(&data, &answer) == 0;
+    if (!shown || answer <= 0) {
+        // No box can be shown (no display): take the first answer, and say why.
+        std::fprintf(stderr, "(no box shown: %s)\n", shown ? "no answer" : SDL_GetError());
         return yesNo ? ANSWER_YES : ANSWER_OK;
     }
     return answer;
