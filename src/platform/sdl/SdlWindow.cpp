@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
@@ -636,6 +637,9 @@ Result DefaultWindowProc(Window* window, uint32_t message, WParam wParam, LParam
 
 // ------------------------------------------------------------------ message boxes
 
+const int kBoxAttempts = 3;
+const Uint32 kBoxRetryMs = 300;
+
 int MessageBox(Window* owner, const char* text, const char* title, uint32_t flags)
 {
     const bool yesNo = (flags & 0x0F) == BOX_YESNO;
@@ -663,14 +667,20 @@ int MessageBox(Window* owner, const char* text, const char* title, uint32_t flag
 
     // Said on standard error as well, so that a box nobody sees still leaves its trace.
     std::fprintf(stderr, "%s: %s\n", data.title, data.message);
-    int answer = 0;
-    const bool shown = SDL_ShowMessageBox(&data, &answer) == 0;
-    if (!shown || answer <= 0) {
-        // No box can be shown (no display): take the first answer, and say why.
+    // On a crowded desktop the box's own connection to the display now and then fails at once: on a
+    // display it is tried again, a little later. Without one it cannot be shown at all.
+    const char* display = std::getenv("DISPLAY");
+    const int attempts = display && *display ? kBoxAttempts : 1;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        int answer = 0;
+        const bool shown = SDL_ShowMessageBox(&data, &answer) == 0;
+        if (shown && answer > 0) return answer;
         std::fprintf(stderr, "(no box shown: %s)\n", shown ? "no answer" : SDL_GetError());
-        return yesNo ? ANSWER_YES : ANSWER_OK;
+        if (shown) break;
+        if (attempt < attempts) SDL_Delay(kBoxRetryMs);
     }
-    return answer;
+    // No box could be shown: the first answer is taken.
+    return yesNo ? ANSWER_YES : ANSWER_OK;
 }
 
 // ------------------------------------------------------------------ display modes
