@@ -71,10 +71,14 @@ class Recording(unittest.TestCase):
         # would never be seen.
         game.keydown("Left")
         game.keydown("space")
+        # Two pictures in a row without the shop: one alone may have been taken halfway through a frame.
         deadline = time.time() + 60
-        while in_shop(shot := game.screenshot("rec-level")):
+        away = 0
+        while away < 2:
             self.assertLess(time.time(), deadline, "fire held on Continue never left the shop")
             time.sleep(0.1)
+            shot = game.screenshot("rec-level")
+            away = 0 if in_shop(shot) else away + 1
         shot = self.hold_over_frames(game, shot, 1.2)
         game.keyup("Left")
         game.keydown("Up")
