@@ -667,8 +667,9 @@ int MessageBox(Window* owner, const char* text, const char* title, uint32_t flag
 
     // Said on standard error as well, so that a box nobody sees still leaves its trace.
     std::fprintf(stderr, "%s: %s\n", data.title, data.message);
-    // On a crowded desktop the box's own connection to the display now and then fails at once: on a
-    // display it is tried again, a little later. Without one it cannot be shown at all.
+    // On a crowded desktop the box now and then fails to open at once (the library shows it from a
+    // process of its own, which reports no reason): on a display it is tried again, a little later.
+    // Without a display it cannot be shown at all.
     const char* display = std::getenv("DISPLAY");
     const int attempts = display && *display ? kBoxAttempts : 1;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
