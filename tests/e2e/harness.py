@@ -228,7 +228,10 @@ class Game:
     # ---------------------------------------------------------------- process
     def start(self, wait_window=True, timeout=30, args=()):
         self.stderr_file = open(self.stderr_path, "w")
-        self.proc = subprocess.Popen(["./kaldrex", *args], cwd=self.workdir, env=self.env,
+        # A game played with real keys runs at a lower priority than the tools that press its keys and
+        # take its pictures: on a machine with few processors its frames then grow longer, which these
+        # tests allow for, instead of a key or a picture waiting seconds for its turn.
+        self.proc = subprocess.Popen(["nice", "-n", "10", "./kaldrex", *args], cwd=self.workdir, env=self.env,
                                      stdin=subprocess.DEVNULL, stdout=self.stderr_file,
                                      stderr=self.stderr_file, start_new_session=True)
         if wait_window:

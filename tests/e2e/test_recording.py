@@ -72,7 +72,7 @@ class Recording(unittest.TestCase):
         game.keydown("Left")
         game.keydown("space")
         # Two pictures in a row without the shop: one alone may have been taken halfway through a frame.
-        deadline = time.time() + 60
+        deadline = time.time() + 180
         away = 0
         while away < 2:
             self.assertLess(time.time(), deadline, "fire held on Continue never left the shop")
