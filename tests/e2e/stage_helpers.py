@@ -194,14 +194,17 @@ def press(game, name, check, attempts=3, timeout=10.0):
     raise AssertionError(f"{name} pressed {attempts} times without the expected effect")
 
 
-def quit_with_escape(game, test):
-    """Escape ends the game from every stage; returns the exit code."""
-    for _ in range(3):
-        tap(game, "Escape")
-        code = game.wait_exit(10)
-        if code is not None:
-            return code
-    test.fail("Escape did not end the game")
+def quit_with_escape(game, test, timeout=30):
+    """Escape ends the game from every stage; returns the exit code. The key is held until the game
+    has ended: a press and release that fall within one slow frame would never be seen."""
+    game.keydown("Escape")
+    try:
+        code = game.wait_exit(timeout)
+    finally:
+        game.keyup("Escape")
+    if code is None:
+        test.fail(f"Escape held for {timeout} s did not end the game")
+    return code
 
 
 def solid_tga(colour, size=32):

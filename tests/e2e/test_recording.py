@@ -91,12 +91,11 @@ class Recording(unittest.TestCase):
         deadline = time.time() + 120
         while len(capture_lines(game)) < max(steered + 1, 4) and time.time() < deadline:
             time.sleep(0.2)
-        # Escape down and up within one slow frame would never be seen: press until the game ends.
-        for _ in range(5):
-            game.key("Escape", hold=0.5)
-            if game.wait_exit(6) is not None:
-                break
-        self.assertEqual(game.wait_exit(30), 0, game.stderr())
+        # Escape down and up within one slow frame would never be seen: it is held until the game ends.
+        game.keydown("Escape")
+        code = game.wait_exit(60)
+        game.keyup("Escape")
+        self.assertEqual(code, 0, game.stderr())
 
     @harness.not_in_subset('the same frames three times over; recording and replay run here in the other tests')
     def test_a_recorded_level_replays_frame_for_frame(self):
