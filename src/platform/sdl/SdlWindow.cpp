@@ -676,11 +676,14 @@ int MessageBox(Window* owner, const char* text, const char* title, uint32_t flag
         int answer = 0;
         const bool shown = SDL_ShowMessageBox(&data, &answer) == 0;
         if (shown && answer > 0) return answer;
-        std::fprintf(stderr, "(no box shown: %s)\n", shown ? "no answer" : SDL_GetError());
-        if (shown) break;
+        if (shown) {
+            std::fprintf(stderr, "(the box was closed without an answer)\n");
+            break;
+        }
+        std::fprintf(stderr, "(no box shown: %s)\n", SDL_GetError());
         if (attempt < attempts) SDL_Delay(kBoxRetryMs);
     }
-    // No box could be shown: the first answer is taken.
+    // No box could be shown, or it was closed: the first answer is taken.
     return yesNo ? ANSWER_YES : ANSWER_OK;
 }
 
