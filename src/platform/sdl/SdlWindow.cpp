@@ -504,6 +504,8 @@ Window* CreateWindow(uint32_t exStyle, const char* className, const char* title,
     const bool sane = w->clientWidth > 0 && w->clientHeight > 0 && w->clientWidth <= kLargestClient &&
                       w->clientHeight <= kLargestClient;
     if (!sane || !InitVideo() || !MakeSdlWindow(w)) {
+        // The desktop's own reason goes to standard error; the game's box says the rest.
+        if (sane) std::fprintf(stderr, "(no window made: %s)\n", SDL_GetError());
         delete w;
         return nullptr;
     }
@@ -680,7 +682,7 @@ int MessageBox(Window* owner, const char* text, const char* title, uint32_t flag
             std::fprintf(stderr, "(the box was closed without an answer)\n");
             break;
         }
-        std::fprintf(stderr, "(no box shown: %s)\n", SDL_GetError());
+        if (attempts > 1) std::fprintf(stderr, "(no box shown: %s)\n", SDL_GetError());
         if (attempt < attempts) SDL_Delay(kBoxRetryMs);
     }
     // No box could be shown, or it was closed: the first answer is taken.
