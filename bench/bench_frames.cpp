@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "app/Kaldrex.h"
-#include "app/Random.h"
-#include "app/Settings.h"
+#include "base/Random.h"
+#include "base/Settings.h"
 #include "enemies/Boss1.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
@@ -46,10 +46,10 @@
 #include "enemies/ParticleEmitter.h"
 #include "player/Bullet.h"
 #include "player/Player.h"
-#include "render/Camera.h"
 #include "stages/GameStage.h"
 #include "stages/GameStageLevel.h"
 #include "stages/GameStageMenu.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 #include "world/SceneSection.h"
 

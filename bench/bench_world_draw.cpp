@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Kaldrex.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "player/Player.h"
-#include "render/Camera.h"
 #include "render/EffectManager.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 
 namespace {

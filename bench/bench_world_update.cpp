@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
 #include "enemies/Waypoint.h"
 #include "player/PlasmaBullet.h"
 #include "player/Player.h"
 #include "player/RocketBullet.h"
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"

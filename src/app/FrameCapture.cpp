@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "app/Kaldrex.h"
-#include "app/Random.h"
-#include "player/Player.h"
+#include "base/Random.h"
 #include "platform/Recording.h"
-#include "render/Camera.h"
+#include "player/Player.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 
 namespace {

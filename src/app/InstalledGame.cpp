@@ -11,7 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Kaldrex.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <new>
 
-#include "app/LogManager.h"
-#include "app/Random.h"
-#include "app/Settings.h"
-#include "app/TimeManager.h"
+#include "base/LogManager.h"
+#include "base/Random.h"
+#include "base/Settings.h"
+#include "base/TimeManager.h"
 #include "platform/Recording.h"
 #include "player/Player.h"
-#include "render/Camera.h"
 #include "render/EffectManager.h"
 #include "render/Font.h"
 #include "stages/GameStageLevel.h"
 #include "stages/GameStageMenu.h"
 #include "stages/GameStageShop.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 
 using namespace platform;

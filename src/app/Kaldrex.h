@@ -2,6 +2,7 @@
 // The application shell: entry point, main loop, stage sequence, window and rendering context.
 #include <memory>
 
+#include "base/ShellState.h"
 #include "platform/Window.h"
 
 class GameStage;
@@ -10,15 +11,6 @@ class GameStage;
 extern std::unique_ptr<GameStage> currentStage;
 extern int stageCounter;
 extern bool keys[256];
-extern bool bQuit;
-extern bool bActive;
-extern bool bPaused;   // the shop or level stands still until P or Pause is pressed again
-extern int iWindowWidth;
-extern int iWindowHeight;
-
-// Capabilities decided once by the renderer set-up.
-extern bool bShadersActive;
-extern bool bVBOsActive;
 
 int KaldrexMain();
 bool RenderFrame();

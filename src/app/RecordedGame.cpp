@@ -5,7 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameCapture.h"
 #include "app/Kaldrex.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/Recording.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // An enemy craft: waits until the camera sees it, then flies its waypoints and fires its gun type.
-#include "app/Point.h"
+#include "base/Point.h"
 
 class EnemyType;
 struct Waypoint;

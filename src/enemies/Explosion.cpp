@@ -5,11 +5,11 @@
 #include <cmath>
 #include <climits>
 
-#include "app/Countdown.h"
+#include "base/Countdown.h"
 #include "enemies/Fragment.h"
-#include "render/Camera.h"
-#include "render/Texture.h"
 #include "render/Square.h"
+#include "render/Texture.h"
+#include "world/Camera.h"
 
 static const int kMaxFragments = 1000;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A craft's end: a flash that grows and fades in 750 ms and fragments that fly apart trailing smoke.
-#include "app/Point.h"
+#include "base/Point.h"
 
 class Fragment;
 

@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "app/Motion.h"
-#include "app/Random.h"
+#include "base/Motion.h"
+#include "base/Random.h"
 #include "enemies/ParticleEmitter.h"
 #include "render/Square.h"
 

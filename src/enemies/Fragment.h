@@ -2,7 +2,7 @@
 // A piece of an explosion, flying on at its random velocity with its own smoke.
 #include <memory>
 
-#include "app/Point.h"
+#include "base/Point.h"
 
 class ParticleEmitter;
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Countdown.h"
-#include "app/Random.h"
+#include "base/Countdown.h"
+#include "base/Random.h"
 #include "render/Texture.h"
 #include "world/SceneManager.h"
 

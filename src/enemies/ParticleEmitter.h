@@ -2,7 +2,7 @@
 // A ring buffer of small textured squares: engine flame and smoke trails.
 #include <vector>
 
-#include "app/Point.h"
+#include "base/Point.h"
 
 class ParticleEmitter {
 public:

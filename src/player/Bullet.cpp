@@ -2,11 +2,11 @@
 
 #include <GL/glew.h>
 
-#include "app/Countdown.h"
-#include "app/Motion.h"
+#include "base/Countdown.h"
+#include "base/Motion.h"
 #include "enemies/ParticleEmitter.h"
-#include "world/SceneManager.h"
 #include "render/Square.h"
+#include "world/SceneManager.h"
 
 Bullet::Bullet(Point position_, Point velocity_, unsigned int texture_, int lifetime_, int damage_, bool drag_,
                float halfSize_)

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Point.h"
+#include "base/Point.h"
 
 class ParticleEmitter;
 

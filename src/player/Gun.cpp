@@ -1,6 +1,6 @@
 #include "player/Gun.h"
 
-#include "app/Countdown.h"
+#include "base/Countdown.h"
 #include "render/Texture.h"
 
 Gun::Gun(Player& owner_, int level_, int reloadTime_, const char* shotImage)

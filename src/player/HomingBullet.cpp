@@ -1,7 +1,7 @@
 #include "player/HomingBullet.h"
 
-#include "app/Countdown.h"
-#include "app/Motion.h"
+#include "base/Countdown.h"
+#include "base/Motion.h"
 #include "enemies/Enemy.h"
 #include "enemies/ParticleEmitter.h"
 #include "world/SceneManager.h"

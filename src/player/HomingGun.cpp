@@ -1,6 +1,6 @@
 #include "player/HomingGun.h"
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "player/HomingBullet.h"
 #include "player/Player.h"
 #include "world/SceneManager.h"

@@ -2,18 +2,18 @@
 
 #include <GL/glew.h>
 
-#include "app/Countdown.h"
-#include "app/Motion.h"
-#include "app/Settings.h"
+#include "base/Countdown.h"
+#include "base/Motion.h"
+#include "base/Settings.h"
 #include "enemies/Explosion.h"
 #include "enemies/ParticleEmitter.h"
 #include "player/HomingGun.h"
 #include "player/PlasmaGun.h"
 #include "player/RocketGun.h"
-#include "render/Camera.h"
-#include "render/Texture.h"
-#include "world/SceneManager.h"
 #include "render/Square.h"
+#include "render/Texture.h"
+#include "world/Camera.h"
+#include "world/SceneManager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The player's ship: steered by one-frame requests, carries the three weapons, shield before hull.
 #include <memory>
 
-#include "app/Point.h"
+#include "base/Point.h"
 
 class Gun;
 class HomingGun;

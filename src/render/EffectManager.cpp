@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "app/Kaldrex.h"
-#include "app/LogManager.h"
-#include "app/RegularFile.h"
+#include "base/LogManager.h"
+#include "base/ShellState.h"
+#include "platform/RegularFile.h"
 #include "render/Overlay.h"
 
 const int kBloomWidth = 400;

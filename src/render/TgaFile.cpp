@@ -1,6 +1,6 @@
 #include "render/TgaFile.h"
 
-#include "app/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <cstring>
 #include <new>

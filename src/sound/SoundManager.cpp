@@ -1,7 +1,7 @@
 #include "sound/SoundManager.h"
 
-#include "app/LogManager.h"
-#include "app/Settings.h"
+#include "base/LogManager.h"
+#include "base/Settings.h"
 #include "platform/Music.h"
 
 namespace {

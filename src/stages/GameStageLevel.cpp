@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Kaldrex.h"
-#include "app/Random.h"
-#include "app/Settings.h"
-#include "app/TimeManager.h"
+#include "base/Random.h"
+#include "base/Settings.h"
+#include "base/ShellState.h"
+#include "base/TimeManager.h"
 #include "player/Player.h"
 #include "render/EffectManager.h"
 #include "render/Font.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/Kaldrex.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
+#include "base/ShellState.h"
 #include "render/Font.h"
 #include "render/Overlay.h"
 #include "render/Texture.h"

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/Kaldrex.h"
-#include "app/Settings.h"
-#include "app/TimeManager.h"
+#include "base/Settings.h"
+#include "base/ShellState.h"
+#include "base/TimeManager.h"
 #include "player/Player.h"
 #include "render/EffectManager.h"
 #include "render/Font.h"

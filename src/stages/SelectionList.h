@@ -3,7 +3,7 @@
 // repeat timer that lets a held key act only every kKeyRepeatDelay milliseconds.
 #include <cmath>
 
-#include "app/Countdown.h"
+#include "base/Countdown.h"
 #include "stages/GameStage.h"
 
 namespace selection {

@@ -1,6 +1,6 @@
 #pragma once
 // A kind of enemy weapon from the gun type file. Its timers are shared by every craft that uses it.
-#include "app/Point.h"
+#include "base/Point.h"
 
 class GunType {
 public:

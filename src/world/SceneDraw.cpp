@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "app/Kaldrex.h"
+#include "base/ShellState.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
 #include "player/Bullet.h"
 #include "player/Player.h"
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 #include "world/SceneSection.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "app/Kaldrex.h"
+#include "base/ShellState.h"
 
 // The six corners of a quad, two triangles facing the camera: (0,0 1,0 0,1) and (1,0 1,1 0,1).
 static const int kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};

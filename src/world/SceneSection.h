@@ -2,7 +2,7 @@
 // One stretch of terrain: 128 rows of the ground image as a textured, lit triangle mesh.
 #include <vector>
 
-#include "app/Point.h"
+#include "base/Point.h"
 
 class SceneSection {
 public:

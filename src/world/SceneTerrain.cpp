@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Random.h"
-#include "app/RegularFile.h"
+#include "base/Random.h"
+#include "platform/RegularFile.h"
 #include "render/TgaFile.h"
 #include "world/SceneManager.h"
 #include "world/SceneSection.h"

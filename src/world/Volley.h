@@ -1,8 +1,8 @@
 #pragma once
 // The two volley shapes of the enemy guns and the boss. A burst starts its shots along a short random
 // walk around the shooter, all flying one way; a ring sends its shots out evenly all around.
-#include "app/Point.h"
-#include "app/Random.h"
+#include "base/Point.h"
+#include "base/Random.h"
 
 #include <cmath>
 

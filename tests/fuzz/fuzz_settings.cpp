@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the settings reader as the text of a Kaldrex.ini. Whatever it reads must
 // survive a save and a second read unchanged, since the options screen writes back exactly what it
 // holds. Everything happens in memory: the harness leaves no files behind.
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 
 #include "app/Kaldrex.h"
 #include "support/TempDir.h"
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 #include "world/SceneSection.h"
 

@@ -2,7 +2,7 @@
 // boundaries, and the scroll and lift it carries from frame to frame.
 #include "GlTest.h"
 
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "player/Bullet.h"
 #include "player/PlasmaBullet.h"
 #include "player/RocketBullet.h"
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/SceneSection.h"
 
 namespace {

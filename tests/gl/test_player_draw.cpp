@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "enemies/ParticleEmitter.h"
 #include "player/PlasmaBullet.h"
 #include "player/Player.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/Kaldrex.h"
-#include "app/LogManager.h"
-#include "app/Settings.h"
+#include "base/LogManager.h"
+#include "base/Settings.h"
 #include "render/EffectManager.h"
 #include "stages/GameStage.h"
 #include "stages/GameStageMenu.h"

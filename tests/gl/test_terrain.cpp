@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "terrain_fixture.h"
 
 using namespace terraintest;

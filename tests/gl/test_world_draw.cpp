@@ -16,7 +16,7 @@
 
 #include "GlTest.h"
 #include "app/Kaldrex.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "player/Player.h"
 #include "render/EffectManager.h"
 #include "render/Texture.h"

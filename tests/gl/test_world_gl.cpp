@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/Kaldrex.h"
-#include "app/LogManager.h"
-#include "app/Settings.h"
+#include "base/LogManager.h"
+#include "base/Settings.h"
 #include "enemies/Boss1.h"
 #include "enemies/Explosion.h"
 #include "player/Bullet.h"
 #include "player/Player.h"
-#include "render/Camera.h"
 #include "unit/test_world_fixture.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 
 namespace {

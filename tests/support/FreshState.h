@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "app/Kaldrex.h"
-#include "app/Random.h"
-#include "app/Settings.h"
+#include "base/Random.h"
+#include "base/Settings.h"
 #include "platform/Music.h"
 #include "platform/Recording.h"
 #include "platform/Window.h"
-#include "render/Camera.h"
 #include "stages/GameStage.h"
+#include "world/Camera.h"
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"

@@ -12,12 +12,12 @@
 #include <map>
 #include <vector>
 
-#include "app/Random.h"
-#include "app/Settings.h"
+#include "base/Random.h"
+#include "base/Settings.h"
 #include "enemies/Enemy.h"
 #include "player/Bullet.h"
 #include "player/Player.h"
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"
 

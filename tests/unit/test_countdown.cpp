@@ -10,7 +10,7 @@
 #include <limits>
 #include <random>
 
-#include "app/Countdown.h"
+#include "base/Countdown.h"
 #include "player/HomingBullet.h"
 #include "player/PlasmaBullet.h"
 #include "player/RocketGun.h"

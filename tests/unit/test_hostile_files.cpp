@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/RegularFile.h"
+#include "platform/RegularFile.h"
 #include "render/EffectManager.h"
 #include "render/TgaFile.h"
 #include "support/TempDir.h"

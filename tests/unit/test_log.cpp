@@ -1,5 +1,5 @@
 // The log file: exact line shapes, growth within a run, truncation per run, and an unwritable file.
-#include "app/LogManager.h"
+#include "base/LogManager.h"
 
 #include <gtest/gtest.h>
 

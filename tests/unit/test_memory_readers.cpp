@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RegularFile.h"
+#include "platform/RegularFile.h"
 #include "render/EffectManager.h"
 #include "render/TgaFile.h"
 #include "support/TempDir.h"

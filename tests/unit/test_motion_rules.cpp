@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "app/Motion.h"
-#include "app/Random.h"
+#include "base/Motion.h"
+#include "base/Random.h"
 #include "world/Volley.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "enemies/ParticleEmitter.h"
 #include "world/SceneManager.h"
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "enemies/ParticleEmitter.h"
 #include "player/Bullet.h"
 #include "player/HomingGun.h"
 #include "player/PlasmaGun.h"
 #include "player/Player.h"
 #include "player/RocketGun.h"
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The game's 15-bit generator: its range, its reach and its repeatability.
-#include "app/Random.h"
+#include "base/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "app/CommandLine.h"
 #include "app/Kaldrex.h"
 #include "app/RecordedGame.h"
-#include "app/Settings.h"
-#include "app/TimeManager.h"
+#include "base/Settings.h"
+#include "base/TimeManager.h"
 #include "platform/Window.h"
 
 namespace {

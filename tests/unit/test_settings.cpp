@@ -1,5 +1,5 @@
 // The settings file: what each kind of line does to the eleven fields, and what Save writes.
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include <gtest/gtest.h>
 

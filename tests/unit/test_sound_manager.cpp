@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "platform/Music.h"
 #include "sound/SoundManager.h"
 #include "support/TempDir.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/Kaldrex.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "player/Bullet.h"
 #include "player/Player.h"
 #include "stages/GameStageLevel.h"

@@ -1,5 +1,5 @@
 // The frame timer against a counter the test moves by hand.
-#include "app/TimeManager.h"
+#include "base/TimeManager.h"
 
 #include <gtest/gtest.h>
 

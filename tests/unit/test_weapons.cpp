@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "enemies/Enemy.h"
 #include "enemies/ParticleEmitter.h"
 #include "enemies/Waypoint.h"
@@ -14,7 +14,7 @@
 #include "player/Player.h"
 #include "player/RocketBullet.h"
 #include "player/RocketGun.h"
-#include "render/Camera.h"
+#include "world/Camera.h"
 #include "world/SceneManager.h"
 
 namespace {

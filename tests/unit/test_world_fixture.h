@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "app/LogManager.h"
-#include "app/Random.h"
-#include "app/Settings.h"
+#include "base/LogManager.h"
+#include "base/Random.h"
+#include "base/Settings.h"
 #include "enemies/Enemy.h"
 #include "enemies/Explosion.h"
 #include "enemies/Waypoint.h"
 #include "player/Bullet.h"
 #include "player/Player.h"
-#include "render/Camera.h"
+#include "support/LevelFlight.h"
+#include "support/TempDir.h"
+#include "world/Camera.h"
 #include "world/EnemyType.h"
 #include "world/GunType.h"
 #include "world/SceneManager.h"
-#include "support/LevelFlight.h"
-#include "support/TempDir.h"
 
 namespace worldtest {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/RegularFile.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 

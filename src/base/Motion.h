@@ -2,7 +2,7 @@
 // How the world's moving things follow a frame's elapsed milliseconds. The ship, shots and fragments
 // cover their velocity once every 35 ms; a damped velocity loses 8 % of itself every 15 ms. Everything
 // is float arithmetic in this one order, so every caller gets the very same bits for the same frame.
-#include "app/Point.h"
+#include "base/Point.h"
 
 namespace motion {
 

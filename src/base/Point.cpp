@@ -1,4 +1,4 @@
-#include "app/Point.h"
+#include "base/Point.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The single view of the world: looks down on the plane z = 0, carries the level's scroll position
 // and the short lift that explosions give it, and tests spheres and boxes against its frustum.
-#include "app/Point.h"
+#include "base/Point.h"
 
 class Camera {
 public:

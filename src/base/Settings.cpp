@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/RegularFile.h"
+#include "platform/RegularFile.h"
 
 const char* const Settings::kFileName = "Kaldrex.ini";
 

@@ -1,4 +1,4 @@
-#include "app/TimeManager.h"
+#include "base/TimeManager.h"
 
 #include "platform/Window.h"
 

@@ -1,6 +1,6 @@
-#include "render/Camera.h"
+#include "world/Camera.h"
 
-#include "app/Motion.h"
+#include "base/Motion.h"
 #include "world/SceneManager.h"
 
 #include <GL/glew.h>

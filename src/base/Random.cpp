@@ -1,4 +1,4 @@
-#include "app/Random.h"
+#include "base/Random.h"
 
 // A linear congruential generator; its upper bits give the 15-bit draw.
 static unsigned int state = 1;

@@ -1,4 +1,4 @@
-#include "app/LogManager.h"
+#include "base/LogManager.h"
 
 #include <cstdarg>
 #include <cstdio>
