@@ -1,12 +1,38 @@
 #include "enemies/Boss1.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "enemies/Waypoint.h"
 #include "player/Player.h"
 #include "render/Texture.h"
 #include "world/SceneManager.h"
 #include "world/Volley.h"
+
+// The attack of each phase, fiercer as the hit points fall: the first row whose floor the hit points
+// lie above is in force. At 30 or fewer no row applies and the last phase's values stay.
+struct BossPhase {
+    int aboveHitPoints;
+    int volleyShots;
+    float volleyInterval;
+    int ringShots;
+    float ringInterval;   // the first phase fires a ring of no shots every 100 s
+};
+
+static const BossPhase kPhases[] = {
+    {300, 6, 300, 0, 100000},
+    {200, 8, 250, 15, 1500},
+    {100, 12, 150, 35, 800},
+    {30, 75, 50, 50, 50},
+};
+
+static void Apply(const BossPhase& phase, Boss1& boss)
+{
+    boss.volleyShots = phase.volleyShots;
+    boss.volleyInterval = phase.volleyInterval;
+    boss.ringShots = phase.ringShots;
+    boss.ringInterval = phase.ringInterval;
+}
 
 Boss1::Boss1(float x, float y) : baseX(x), baseY(y)
 {
@@ -20,20 +46,18 @@ Boss1::Boss1(float x, float y) : baseX(x), baseY(y)
     activated = false;
     plasmaTexture = LoadTexture("res/img/bullets/plasma.tga");
     plasma2Texture = LoadTexture("res/img/bullets/plasma2.tga");
+    // Until an update sets a phase, the fiercest one is in force.
+    Apply(kPhases[std::size(kPhases) - 1], *this);
 }
 
 void Boss1::SetPhase()
 {
-    if (hitPoints > 300) {
-        volleyShots = 6; volleyInterval = 300; ringShots = 0; ringInterval = 100000;
-    } else if (hitPoints > 200) {
-        volleyShots = 8; volleyInterval = 250; ringShots = 15; ringInterval = 1500;
-    } else if (hitPoints > 100) {
-        volleyShots = 12; volleyInterval = 150; ringShots = 35; ringInterval = 800;
-    } else if (hitPoints > 30) {
-        volleyShots = 75; volleyInterval = 50; ringShots = 50; ringInterval = 50;
+    for (const BossPhase& phase : kPhases) {
+        if (hitPoints > phase.aboveHitPoints) {
+            Apply(phase, *this);
+            return;
+        }
     }
-    // 30 or fewer: the last phase's values stay in force.
 }
 
 bool Boss1::Update(float elapsedMs)

@@ -17,12 +17,12 @@ public:
     float spreadTimer = 0.0f;
     unsigned int plasmaTexture = 0;
     unsigned int plasma2Texture = 0;
-    // Until an update sets a phase, the fiercest one is in force: a boss that starts its first
-    // update at 30 hit points or fewer keeps these.
-    int ringShots = 50;
-    int volleyShots = 75;
-    float volleyInterval = 50.0f;
-    float ringInterval = 50.0f;
+    // The attack of the phase in force; from construction the fiercest one, which a boss that starts
+    // its first update at 30 hit points or fewer keeps.
+    int ringShots = 0;
+    int volleyShots = 0;
+    float volleyInterval = 0.0f;
+    float ringInterval = 0.0f;
 
 private:
     void SetPhase();   // attack values from the hit points

@@ -7,6 +7,45 @@
 #include "world/SceneManager.h"
 #include "world/Volley.h"
 
+namespace {
+
+// The pattern a gun kind fires once its timer has run past its interval.
+void FireSingle(GunType& gun, Point position, Point direction, float)
+{
+    SceneManager::Instance().AddEnemyShot(new PlasmaBullet(position, direction, gun.ShotTexture(gun.plasmaTexture), 1));
+}
+
+void FireBurst(GunType& gun, Point position, Point direction, float shooterSize)
+{
+    volley::FireBurst(position, direction, volley::ShotsForSize(shooterSize), shooterSize,
+                      gun.ShotTexture(gun.plasma2Texture), 2);
+}
+
+void FireRing(GunType& gun, Point position, Point, float)
+{
+    volley::FireRing(position, gun.ringCount, gun.ShotTexture(gun.plasma2Texture), 2);
+}
+
+// The gun kinds, tested in this order: the record name that makes one, the timer it runs, the
+// milliseconds it must run past (strictly) to fire, whether it fires only for a record without a
+// ring count (-1), and what it fires. A name found in no row makes a gun that never fires.
+struct GunKind {
+    const char* name;
+    int kind;
+    float GunType::*timer;
+    float interval;
+    bool withoutRingOnly;
+    void (*fire)(GunType& gun, Point position, Point direction, float shooterSize);
+};
+
+const GunKind kGunKinds[] = {
+    {"Plasma", GunType::KIND_SINGLE, &GunType::singleTimer, 300, true, FireSingle},
+    {"Plasma2", GunType::KIND_BURST, &GunType::spreadTimer, 300, true, FireBurst},
+    {"Nova", GunType::KIND_RING, &GunType::ringTimer, 750, false, FireRing},
+};
+
+}  // namespace
+
 GunType::GunType(const char* name_, const char* imagePath, int param1_, float param2_, float param3_,
                  int ringCount_)
     : param1(param1_), param2(param2_), param3(param3_), ringCount(ringCount_)
@@ -18,10 +57,13 @@ GunType::GunType(const char* name_, const char* imagePath, int param1_, float pa
     spreadTimer = 0.0f;
     plasmaTexture = LoadTexture("res/img/bullets/plasma.tga");
     plasma2Texture = LoadTexture("res/img/bullets/plasma2.tga");
-    if (std::strcmp(name, "Plasma") == 0) gunKind = KIND_SINGLE;
-    else if (std::strcmp(name, "Plasma2") == 0) gunKind = KIND_BURST;
-    else if (std::strcmp(name, "Nova") == 0) gunKind = KIND_RING;
-    else gunKind = KIND_NONE;
+    gunKind = KIND_NONE;
+    for (const GunKind& kind : kGunKinds) {
+        if (std::strcmp(name, kind.name) == 0) {
+            gunKind = kind.kind;
+            break;
+        }
+    }
 }
 
 unsigned int GunType::ShotTexture(unsigned int plasmaFallback) const
@@ -31,30 +73,13 @@ unsigned int GunType::ShotTexture(unsigned int plasmaFallback) const
 
 void GunType::Shoot(Point position, Point direction, float shooterSize, float elapsedMs)
 {
-    SceneManager& world = SceneManager::Instance();
-
-    if (gunKind == KIND_SINGLE && ringCount == -1) {
-        singleTimer += elapsedMs;
-        if (singleTimer > 300) {
-            singleTimer = 0.0f;
-            world.AddEnemyShot(new PlasmaBullet(position, direction, ShotTexture(plasmaTexture), 1));
-        }
-    }
-
-    if (gunKind == KIND_BURST && ringCount == -1) {
-        spreadTimer += elapsedMs;
-        if (spreadTimer > 300) {
-            spreadTimer = 0.0f;
-            volley::FireBurst(position, direction, volley::ShotsForSize(shooterSize), shooterSize,
-                              ShotTexture(plasma2Texture), 2);
-        }
-    }
-
-    if (gunKind == KIND_RING) {
-        ringTimer += elapsedMs;
-        if (ringTimer > 750) {
-            ringTimer = 0.0f;
-            volley::FireRing(position, ringCount, ShotTexture(plasma2Texture), 2);
+    for (const GunKind& kind : kGunKinds) {
+        if (gunKind != kind.kind || (kind.withoutRingOnly && ringCount != -1)) continue;
+        float& timer = this->*kind.timer;
+        timer += elapsedMs;
+        if (timer > kind.interval) {
+            timer = 0.0f;
+            kind.fire(*this, position, direction, shooterSize);
         }
     }
 }

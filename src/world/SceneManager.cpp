@@ -130,6 +130,14 @@ void SceneManager::Update(float elapsedMs)
     player->Update(elapsedMs, camera.scroll >= levelLength - 256);
 }
 
+// The world's one hit rule: two bodies in the plane z = 0 touch when the squared distance between
+// their centres is at most their reach, a plain sum of radii (not its square). A player's shot
+// reaches half as far again; the ship is rammed and hit at the plain sum.
+static bool WithinReach(float dx, float dy, double reach) { return dx * dx + dy * dy <= reach; }
+
+// A shot's radius in every hit test: its half size in whole units, so one below 1 counts as 0.
+static float HitRadius(const Bullet& shot) { return std::trunc(shot.halfSize); }
+
 // The hit test walks every shot for every craft in view. The shots' centres and radii are read once
 // per frame into flat arrays kept in step with playerShots (nothing moves them during this step).
 struct ShotCache {
@@ -142,7 +150,7 @@ struct ShotCache {
         for (const auto& shot : shots) {
             x.push_back(shot->position.x);
             y.push_back(shot->position.y);
-            radius.push_back(std::trunc(shot->halfSize));
+            radius.push_back(HitRadius(*shot));
         }
     }
     void Erase(size_t i)
@@ -172,9 +180,7 @@ void SceneManager::UpdateEnemies(float elapsedMs)
             enemy->activated = true;
             if (cache.x.size() != playerShots.size()) cache.Fill(playerShots);
             for (size_t j = 0; j < cache.x.size();) {
-                const float dx = cache.x[j] - x;
-                const float dy = cache.y[j] - y;
-                if (dx * dx + dy * dy <= (s + cache.radius[j]) * 1.5) {
+                if (WithinReach(cache.x[j] - x, cache.y[j] - y, (s + cache.radius[j]) * 1.5)) {
                     enemy->hitPoints -= playerShots[j]->damage;
                     playerShots.erase(playerShots.begin() + j);
                     cache.Erase(j);
@@ -195,9 +201,7 @@ void SceneManager::UpdateEnemies(float elapsedMs)
         }
 
         Player& ship = *player;
-        const float px = ix - ship.position.x;
-        const float py = iy - ship.position.y;
-        if (!enemy->destroyed && px * px + py * py <= s + ship.radius) {
+        if (!enemy->destroyed && WithinReach(ix - ship.position.x, iy - ship.position.y, s + ship.radius)) {
             AddExplosion(new Explosion(Point(x, y, 0.0f), s));
             enemy->destroyed = true;
             const int64_t ram = int64_t(enemy->hitPoints) * 3;
@@ -211,9 +215,8 @@ void SceneManager::UpdateEnemyShots(float elapsedMs)
 {
     Player& ship = *player;
     Sweep(enemyShots, [&ship, elapsedMs](Bullet* shot) {
-        const float dx = shot->position.x - ship.position.x;
-        const float dy = shot->position.y - ship.position.y;
-        if (dx * dx + dy * dy <= std::trunc(shot->halfSize) + ship.radius) {
+        if (WithinReach(shot->position.x - ship.position.x, shot->position.y - ship.position.y,
+                        HitRadius(*shot) + ship.radius)) {
             ship.Damage(shot->damage);
             return false;
         }
