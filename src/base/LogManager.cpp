@@ -2,8 +2,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
-static const char* const kLogFile = "Kaldrex.log";
+#include "base/GameFolders.h"
+
+// In the player's state folder; the folder is set before the first line is written.
+static std::string LogFile() { return GameFolders::Instance().State("Kaldrex.log"); }
 
 LogManager& LogManager::Instance()
 {
@@ -14,12 +18,12 @@ LogManager& LogManager::Instance()
 LogManager::LogManager()
 {
     // Every run starts with an empty log. A directory we cannot write to just means no log.
-    if (FILE* f = std::fopen(kLogFile, "w+")) std::fclose(f);
+    if (FILE* f = std::fopen(LogFile().c_str(), "w+")) std::fclose(f);
 }
 
 int LogManager::Log(const char* sourcePath, int line, int level, const char* format, ...)
 {
-    FILE* f = std::fopen(kLogFile, "a+");
+    FILE* f = std::fopen(LogFile().c_str(), "a+");
     if (!f) return EOF;
 
     switch (level) {

@@ -1,6 +1,7 @@
 #pragma once
-// The diagnostic log, "Kaldrex.log" in the working directory: emptied at the first line of a run,
-// then one line per event, each complete on disk before the call returns.
+// The diagnostic log, "Kaldrex.log" in the player's state folder (GameFolders; the folder a game run
+// from its build plays in): emptied at the first line of a run, then one line per event, each
+// complete on disk before the call returns.
 
 enum LogLevel { INFO = 1, ERROR = 2, WARNING = 3, TRACE = 4 };
 

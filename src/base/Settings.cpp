@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/GameFolders.h"
 #include "platform/RegularFile.h"
 
 const char* const Settings::kFileName = "Kaldrex.ini";
@@ -20,7 +21,7 @@ Settings& Settings::Instance()
 {
     static Settings instance = [] {
         Settings s;
-        s.Load(kFileName);
+        s.Load(GameFolders::Instance().Config(kFileName).c_str());
         return s;
     }();
     return instance;
@@ -112,7 +113,7 @@ bool Settings::operator==(const Settings& other) const
 
 void Settings::Save()
 {
-    if (persistent) SaveTo(kFileName);
+    if (persistent) SaveTo(GameFolders::Instance().Config(kFileName).c_str());
 }
 
 namespace {

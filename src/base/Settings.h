@@ -1,5 +1,6 @@
 #pragma once
-// The user's eleven settings, read once from "Kaldrex.ini" on first use and written back by Save.
+// The user's eleven settings, read once from "Kaldrex.ini" (in the player's configuration folder,
+// GameFolders) on first use and written back there by Save.
 #include <cstddef>
 #include <string>
 

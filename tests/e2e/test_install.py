@@ -4,6 +4,7 @@ player's own folder whatever folder it is started from, and `cpack -G DEB` packs
 
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import tempfile
@@ -133,66 +134,174 @@ class Installed(unittest.TestCase):
         os.chown(path, uid, gid)
         return path
 
-    def run_installed(self, display, cwd, env, args):
+    def installed_command(self, display, env, args):
         uid, gid, become = self.player()
         # A clean environment, but for how the suite's sanitizer builds are to report.
         env = dict(env, **{k: v for k, v in os.environ.items() if k in SANITIZER_OPTIONS})
-        command = become + ["env", "-i", *[f"{k}={v}" for k, v in env.items()],
-                            f"DISPLAY={display}", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin",
-                            self.executable, *args]
-        return subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=240)
+        return become + ["env", "-i", *[f"{k}={v}" for k, v in env.items()],
+                         f"DISPLAY={display}", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin",
+                         self.executable, *args]
 
-    def test_the_installed_game_plays_in_the_players_folder(self):
+    def run_installed(self, display, cwd, env, args):
+        return subprocess.run(self.installed_command(display, env, args), cwd=cwd, capture_output=True,
+                              text=True, timeout=240)
+
+    def start_installed(self, display, cwd, env, args):
+        return subprocess.Popen(self.installed_command(display, env, args), cwd=cwd, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    def options_and_back(self, launch):
+        """A script to the options screen and back out of it with Back, which saves the settings, written
+        into the launch folder."""
+        script = Script(settings={"bMusic": 0})
+        script.wait(10).tap("Down", "Return", "Up", "Return").wait(10)
+        with open(os.path.join(launch, "input.rec"), "w") as f:
+            f.write(script.text())
+        return script
+
+    def player_files(self, home):
+        """The game's own folder below each XDG base folder of home, and the files in each."""
+        folders = {"config": os.path.join(home, ".config", "kaldrex"),
+                   "state": os.path.join(home, ".local", "state", "kaldrex"),
+                   "data": os.path.join(home, ".local", "share", "kaldrex")}
+        return folders, {k: sorted(os.listdir(v)) if os.path.isdir(v) else None for k, v in folders.items()}
+
+    def resolution(self, state_folder):
+        with open(os.path.join(state_folder, "Kaldrex.log")) as f:
+            return re.search(r"Resolution: (\d+ x \d+)", f.read()).group(1)
+
+    def test_the_installed_game_keeps_the_players_files_in_the_xdg_folders(self):
         uid, gid, _ = self.player()
         home = self.folder("home", uid, gid)
         launch = self.folder("launch", uid, gid)
         os.makedirs(os.path.join(launch, "shots"))
         os.chown(os.path.join(launch, "shots"), uid, gid)
-        # To the options screen and back out of it with Back, which saves the settings.
-        script = Script(settings={"bMusic": 0})
-        script.wait(10).tap("Down", "Return", "Up", "Return").wait(10)
-        with open(os.path.join(launch, "input.rec"), "w") as f:
-            f.write(script.text())
+        script = self.options_and_back(launch)
         xvfb = Xvfb()
         try:
-            # The first start makes the player's folder; the script, the capture and the recording are
+            # The first start makes the player's folders; the script, the capture and the recording are
             # files of the folder the game was started from.
             first = self.run_installed(xvfb.display, launch, {"HOME": home},
                                        ["--script", "input.rec", "--fast", "--capture", "shots",
                                         "--capture-at", "5"])
             self.assertEqual(first.returncode, 0, first.stdout + first.stderr)
-            own = os.path.join(home, ".local", "share", "kaldrex")
-            self.assertEqual(os.readlink(os.path.join(own, "res")), os.path.realpath(self.data))
-            self.assertEqual(os.stat(own).st_uid, uid)
-            with open(os.path.join(own, "Kaldrex.log")) as f:
+            folders, files = self.player_files(home)
+            self.assertEqual(files, {"config": ["Kaldrex.ini"], "state": ["Kaldrex.log"], "data": ["res"]})
+            self.assertEqual(os.readlink(os.path.join(folders["data"], "res")), os.path.realpath(self.data))
+            for folder in folders.values():
+                st = os.stat(folder)
+                self.assertEqual((st.st_uid, st.st_mode & 0o777), (uid, 0o700), folder)
+            with open(os.path.join(folders["state"], "Kaldrex.log")) as f:
                 log = f.read()
             self.assertIn("Starting Kaldrex...", log)
             # Every file of res/ was found as in the build's runnable folder: the logs tell the same.
             with Game(harness.game_dir()) as game:
                 self.assertEqual(game.play(script), 0, game.stderr())
                 self.assertEqual(log_body(log), log_body(game.log()))
-            with open(os.path.join(own, "Kaldrex.ini")) as f:
-                self.assertIn("iScreenWidth: 800\n", f.read())
+                with open(os.path.join(folders["config"], "Kaldrex.ini")) as f:
+                    self.assertEqual(f.read(), game.read("Kaldrex.ini"), "the eleven lines, as any game saves them")
             self.assertEqual(sorted(os.listdir(launch)), ["input.rec", "shots"], "nothing else in the launch folder")
             self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))), ["capture.txt", "frame_00005.ppm"])
 
-            # The next start reads the player's settings there, wherever it starts from.
-            with open(os.path.join(own, "Kaldrex.ini"), "w") as f:
+            # The next start reads the player's settings there, wherever it starts from; XDG variables
+            # that are empty or relative count as unset.
+            ini = os.path.join(folders["config"], "Kaldrex.ini")
+            with open(ini, "w") as f:
                 f.write("iScreenWidth: 640\niScreenHeight: 480\nbMusic: 0\n")
-            os.chown(os.path.join(own, "Kaldrex.ini"), uid, gid)
-            second = self.run_installed(xvfb.display, "/", {"HOME": home},
+            os.chown(ini, uid, gid)
+            ignored = {"XDG_CONFIG_HOME": "", "XDG_STATE_HOME": "relative/state", "XDG_DATA_HOME": "."}
+            second = self.run_installed(xvfb.display, "/", dict(ignored, HOME=home),
                                         ["--script", os.path.join(launch, "input.rec"), "--fast"])
             self.assertEqual(second.returncode, 0, second.stdout + second.stderr)
-            with open(os.path.join(own, "Kaldrex.log")) as f:
-                self.assertIn("Resolution: 640 x 480, Windowed", f.read())
+            self.assertEqual(self.resolution(folders["state"]), "640 x 480")
+            self.assertEqual(self.player_files(home)[1]["data"], ["res"])
 
-            # XDG_DATA_HOME, where it is set, says where the player's folder is.
-            data_home = self.folder("xdg", uid, gid)
-            third = self.run_installed(xvfb.display, launch, {"HOME": home, "XDG_DATA_HOME": data_home},
-                                       ["--script", "input.rec", "--fast"])
+            # The XDG variables, where they are set, say where each folder is.
+            xdg = {name: self.folder(name.lower(), uid, gid)
+                   for name in ("XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME")}
+            third = self.run_installed(xvfb.display, launch, dict(xdg, HOME=home), ["--script", "input.rec", "--fast"])
             self.assertEqual(third.returncode, 0, third.stdout + third.stderr)
-            self.assertEqual(sorted(os.listdir(os.path.join(data_home, "kaldrex"))),
-                             ["Kaldrex.ini", "Kaldrex.log", "res"])
+            self.assertEqual({name: sorted(os.listdir(os.path.join(path, "kaldrex"))) for name, path in xdg.items()},
+                             {"XDG_CONFIG_HOME": ["Kaldrex.ini"], "XDG_STATE_HOME": ["Kaldrex.log"],
+                              "XDG_DATA_HOME": ["res"]})
+        finally:
+            xvfb.stop()
+
+    def test_settings_of_an_older_install_move_to_the_config_folder_once(self):
+        uid, gid, _ = self.player()
+        home = self.folder("migrating", uid, gid)
+        launch = self.folder("launch-migrating", uid, gid)
+        self.options_and_back(launch)
+        folders, _ = self.player_files(home)
+        # The older install kept the settings beside the res link in the data folder.
+        os.makedirs(folders["data"])
+        old = os.path.join(folders["data"], "Kaldrex.ini")
+        with open(old, "w") as f:
+            f.write("iScreenWidth: 640\niScreenHeight: 480\nbMusic: 0\n")
+        os.chmod(old, 0o600)
+        for path in (os.path.join(home, ".local"), os.path.join(home, ".local", "share"), folders["data"], old):
+            os.chown(path, uid, gid)
+        xvfb = Xvfb()
+        try:
+            first = self.run_installed(xvfb.display, launch, {"HOME": home}, ["--script", "input.rec", "--fast"])
+            self.assertEqual(first.returncode, 0, first.stdout + first.stderr)
+            self.assertEqual(self.resolution(folders["state"]), "640 x 480", "the old settings were read")
+            files = self.player_files(home)[1]
+            self.assertEqual((files["config"], files["data"]), (["Kaldrex.ini"], ["res"]), "moved, not copied")
+            with open(os.path.join(folders["config"], "Kaldrex.ini")) as f:
+                self.assertIn("iScreenWidth: 640\n", f.read(), "and saved at their new place")
+
+            # Once: a settings file that turns up in the data folder later is left alone.
+            with open(old, "w") as f:
+                f.write("iScreenWidth: 1024\niScreenHeight: 768\n")
+            os.chown(old, uid, gid)
+            second = self.run_installed(xvfb.display, launch, {"HOME": home}, ["--script", "input.rec", "--fast"])
+            self.assertEqual(second.returncode, 0, second.stdout + second.stderr)
+            self.assertEqual(self.resolution(folders["state"]), "640 x 480")
+            with open(old) as f:
+                self.assertEqual(f.read(), "iScreenWidth: 1024\niScreenHeight: 768\n")
+        finally:
+            xvfb.stop()
+
+    def test_folders_that_cannot_be_made_leave_the_game_playing(self):
+        uid, gid, _ = self.player()
+        blocked = self.folder("blocked-config", uid, gid)
+        launch = self.folder("launch-blocked", uid, gid)
+        self.options_and_back(launch)
+        # Files where the configuration and state folders go.
+        for name in ("config", "state"):
+            with open(os.path.join(blocked, name), "w") as f:
+                f.write("a file where the folder goes\n")
+        env = {"HOME": blocked, "XDG_CONFIG_HOME": os.path.join(blocked, "config"),
+               "XDG_STATE_HOME": os.path.join(blocked, "state"), "XDG_DATA_HOME": os.path.join(blocked, "data")}
+        xvfb = Xvfb()
+        try:
+            result = self.run_installed(xvfb.display, launch, env, ["--script", "input.rec", "--fast"])
+            self.assertEqual((result.returncode, result.stderr), (0, ""), "the settings stay in memory, unlogged")
+            self.assertEqual(sorted(os.listdir(blocked)), ["config", "data", "state"])
+            self.assertEqual(os.listdir(os.path.join(blocked, "data", "kaldrex")), ["res"],
+                             "neither the settings nor the log went into the data folder instead")
+            self.assertEqual(sorted(os.listdir(launch)), ["input.rec"])
+        finally:
+            xvfb.stop()
+
+    def test_twelve_games_started_at_once_all_play(self):
+        uid, gid, _ = self.player()
+        home = self.folder("together", uid, gid)
+        launch = self.folder("launch-together", uid, gid)
+        with open(os.path.join(launch, "input.rec"), "w") as f:
+            f.write(Script(settings={"bMusic": 0}).wait(2).text())
+        xvfb = Xvfb()
+        try:
+            games = [self.start_installed(xvfb.display, launch, {"HOME": home}, ["--script", "input.rec", "--fast"])
+                     for _ in range(12)]
+            results = [(game.wait(timeout=240), game.stderr.read()) for game in games]
+            for game in games:
+                game.stderr.close()
+            self.assertEqual(results, [(0, "")] * 12)
+            folders, files = self.player_files(home)
+            self.assertEqual(files["data"], ["res"])
+            self.assertEqual(os.readlink(os.path.join(folders["data"], "res")), os.path.realpath(self.data))
         finally:
             xvfb.stop()
 

@@ -2,6 +2,7 @@
 absurd window sizes, a machine without a display, and the command line's window of one run."""
 
 import os
+import shutil
 import subprocess
 import time
 import unittest
@@ -9,7 +10,7 @@ import unittest
 from PIL import Image
 
 import harness
-from harness import Game
+from harness import Game, Script
 from stage_helpers import FontReader, press, quit_with_escape
 
 
@@ -286,7 +287,10 @@ class BrokenStarts(unittest.TestCase):
         with Game(harness.game_dir()) as game:
             elsewhere = game.path("elsewhere")
             os.makedirs(elsewhere)
-            executable = os.path.join(os.path.abspath(harness.game_dir()), "kaldrex")
+            # An executable with no res/ beside it either.
+            os.makedirs(game.path("bare"))
+            executable = game.path("bare/kaldrex")
+            shutil.copy(os.path.join(harness.game_dir(), "kaldrex"), executable)
             expected = f"ERROR: Kaldrex cannot find its data: there is no res folder in {elsewhere}."
 
             # On a display: a box that names the folder and waits for its OK; no game window opens.
@@ -307,6 +311,31 @@ class BrokenStarts(unittest.TestCase):
             self.assertEqual(result.returncode, 1)
             self.assertIn(expected, result.stderr)
             self.assertEqual(os.listdir(elsewhere), [], "nothing is written in a folder the game does not play in")
+
+    def test_started_from_another_folder_the_build_s_game_plays_beside_its_executable(self):
+        # As `build/game/kaldrex --record game.rec` run from the repository's root: a game folder of
+        # its own (the executable beside res/), started from a folder without res/.
+        with Game(harness.game_dir()) as game:
+            folder, launch = game.path("game"), game.path("launch")
+            os.makedirs(folder)
+            os.makedirs(launch)
+            shutil.copy(os.path.join(harness.game_dir(), "kaldrex"), folder)
+            os.symlink(os.path.realpath(os.path.join(harness.game_dir(), "res")), os.path.join(folder, "res"))
+            with open(os.path.join(folder, "Kaldrex.ini"), "w") as f:
+                f.write(settings(iScreenWidth=640, iScreenHeight=480, bMusic=0))
+            script = Script(settings={"bMusic": 0}).wait(5)
+            with open(os.path.join(launch, "input.rec"), "w") as f:
+                f.write(script.text())
+            os.makedirs(os.path.join(launch, "shots"))
+            result = subprocess.run([os.path.join(folder, "kaldrex"), "--script", "input.rec", "--fast",
+                                     "--capture", "shots", "--capture-at", "2"], cwd=launch, env=game.env, capture_output=True,
+                                    text=True, timeout=120)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(sorted(os.listdir(launch)), ["input.rec", "shots"],
+                             "the options' files are the starting folder's; nothing else is written there")
+            self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))), ["capture.txt", "frame_00002.ppm"])
+            with open(os.path.join(folder, "Kaldrex.log")) as f:
+                self.assertIn("Resolution: 640 x 480, Windowed", f.read(), "the settings beside the executable")
 
 
 if __name__ == "__main__":

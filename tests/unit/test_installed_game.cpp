@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,14 @@ std::string Link(const std::string& path)
     char target[PATH_MAX];
     const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
     return n < 0 ? "" : std::string(target, size_t(n));
+}
+
+std::string Text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string Cwd()
@@ -41,7 +52,7 @@ protected:
     std::string start, root;
 };
 
-TEST(PlayerDir, FromXdgDataHomeElseHome)
+TEST(XdgFolder, FromTheVariableElseUnderHome)
 {
     const struct {
         const char* xdg;
@@ -58,7 +69,8 @@ TEST(PlayerDir, FromXdgDataHomeElseHome)
         {nullptr, "home", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PlayerDir(c.xdg, c.home), c.dir) << (c.xdg ? c.xdg : "(null)") << " " << (c.home ? c.home : "(null)");
+        EXPECT_EQ(XdgFolder(c.xdg, c.home, ".local/share"), c.dir)
+            << (c.xdg ? c.xdg : "(null)") << " " << (c.home ? c.home : "(null)");
 }
 
 TEST_F(Installed, DataIsFoundBesideGamesOrBinOnly)
@@ -121,6 +133,117 @@ TEST_F(Installed, AFolderThatCannotBeMadeIsAReason)
         EXPECT_NE(error.find(root + "/file"), std::string::npos) << error;
         EXPECT_EQ(Cwd(), start);
     }
+}
+
+// Games started at the same moment, each in a process of its own as the player would start them, all
+// released at once: every one of them must find its folder made and res pointing at the data.
+TEST_F(Installed, GamesStartedTogetherAllEnterThePlayersFolder)
+{
+    MakeDir("data");
+    MakeDir("old-data");
+    const std::string data = root + "/data";
+    for (const char* before : {"nothing", "an older install's link"}) {
+        SCOPED_TRACE(before);
+        const std::string player = root + "/" + (before[0] == 'n' ? "fresh" : "older") + "/kaldrex";
+        if (before[0] != 'n') {
+            MakeDir(player.substr(root.size() + 1));
+            ASSERT_EQ(symlink((root + "/old-data").c_str(), (player + "/res").c_str()), 0);
+        }
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> games;
+        for (int i = 0; i < 12; ++i) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(gate[1]);
+                char go;
+                (void)!read(gate[0], &go, 1);   // returns when the parent closes its end
+                std::string error;
+                const bool entered = EnterPlayerDir(data, player, &error);
+                if (!entered) std::fprintf(stderr, "%s\n", error.c_str());
+                _exit(entered && Cwd() == player ? 0 : 1);
+            }
+            games.push_back(pid);
+        }
+        close(gate[0]);
+        close(gate[1]);
+        int started = 0;
+        for (pid_t pid : games) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            started += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        EXPECT_EQ(started, 12);
+        EXPECT_EQ(Link(player + "/res"), data);
+        EXPECT_EQ(system(("test \"$(ls -A '" + player + "')\" = res").c_str()), 0) << "no scratch links left behind";
+    }
+}
+
+// Settings of an older install lay in the data folder; they move to the configuration folder once.
+TEST_F(Installed, OldSettingsMoveOnceAndAreNeverLost)
+{
+    MakeDir("data");
+    MakeDir("config");
+    MakeDir("elsewhere");
+    const std::string oldPath = root + "/data/Kaldrex.ini";
+    const std::string newPath = root + "/config/Kaldrex.ini";
+
+    // Nothing to move.
+    EXPECT_EQ(MoveOldSettings(oldPath, newPath), newPath);
+
+    // Moved, with the file's own permissions.
+    std::ofstream(oldPath) << "iDifficulty: 2\n";
+    ASSERT_EQ(chmod(oldPath.c_str(), 0640), 0);
+    EXPECT_EQ(MoveOldSettings(oldPath, newPath), newPath);
+    EXPECT_EQ(Text(newPath), "iDifficulty: 2\n");
+    EXPECT_FALSE(std::ifstream(oldPath).good()) << "moved, not copied";
+    struct stat st;
+    ASSERT_EQ(stat(newPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // Settings already at the new place win; the old file stays as it is.
+    std::ofstream(oldPath) << "iDifficulty: 0\n";
+    EXPECT_EQ(MoveOldSettings(oldPath, newPath), newPath);
+    EXPECT_EQ(Text(newPath), "iDifficulty: 2\n");
+    EXPECT_EQ(Text(oldPath), "iDifficulty: 0\n");
+
+    // No configuration folder to move them to: they are read where they are, and stay.
+    EXPECT_EQ(MoveOldSettings(oldPath, root + "/missing/Kaldrex.ini"), oldPath);
+    EXPECT_EQ(Text(oldPath), "iDifficulty: 0\n");
+
+    // A relative link to settings kept elsewhere moves as a link to the same file.
+    ASSERT_EQ(unlink(oldPath.c_str()), 0);
+    ASSERT_EQ(unlink(newPath.c_str()), 0);
+    std::ofstream(root + "/elsewhere/mine.ini") << "bMusic: 0\n";
+    ASSERT_EQ(symlink("../elsewhere/mine.ini", oldPath.c_str()), 0);
+    EXPECT_EQ(MoveOldSettings(oldPath, newPath), newPath);
+    EXPECT_EQ(Text(newPath), "bMusic: 0\n");
+    struct stat link;
+    ASSERT_EQ(lstat(newPath.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_NE(lstat(oldPath.c_str(), &link), 0);
+}
+
+// ~/.config on another file system than ~/.local/share: the settings are copied whole, then the old
+// file goes.
+TEST_F(Installed, OldSettingsMoveAcrossFileSystems)
+{
+    struct stat here, shm;
+    if (stat(root.c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char pattern[] = "/dev/shm/kaldrex-config-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string config = pattern;
+    MakeDir("data");
+    const std::string oldPath = root + "/data/Kaldrex.ini";
+    const std::string newPath = config + "/Kaldrex.ini";
+    std::ofstream(oldPath) << "iShaderQuality: 2\n";
+    EXPECT_EQ(MoveOldSettings(oldPath, newPath), newPath);
+    EXPECT_EQ(Text(newPath), "iShaderQuality: 2\n");
+    EXPECT_FALSE(std::ifstream(oldPath).good());
+    EXPECT_EQ(system(("test \"$(ls -A '" + config + "')\" = Kaldrex.ini").c_str()), 0) << "no scratch file left";
+    (void)!system(("rm -rf '" + config + "'").c_str());
 }
 
 TEST_F(Installed, AFolderWithoutResIsNamedInTheMessage)
