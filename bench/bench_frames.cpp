@@ -1,5 +1,7 @@
 // Whole frames of the game's scenes in a real window: the menu, the shop with every weapon at 15
-// firing, and level 1 at its start, in its middle and at the boss in its last phase.
+// firing, and level 1 at its start, in its middle and at the boss in its last phase. --loadout gives
+// the ship other weapon levels in the shop and level scenes, e.g. 3/3/1 as a new player buys them in
+// the first shop.
 //
 // Each scene is built through the real stages (the menu, then ChangeStage into the shop and on into
 // level 1) and the real world. A frame is the shell's RenderFrame order (clear, LookAt, DrawScene,
@@ -19,8 +21,9 @@
 // at the start of each of its updates, so it stays in its fiercest phase.
 //
 // Usage: bench_frames [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]
-//                     [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2] [--size WxH]
-// The four before --size leave a part of the picture out (or make it cheaper), to see what it costs;
+//                     [--loadout ROCKET/PLASMA/HOMING] [--no-bloom] [--no-shaders] [--no-vbos]
+//                     [--quality 0|1|2] [--size WxH]
+// The four after --loadout leave a part of the picture out (or make it cheaper), to see what it costs;
 // --size sets the window (800x600 when not given).
 // Run from the game folder (res/ beside it). --dump writes frames 0, N/2 and N-1 of the first run of
 // each scene to DIR as binary PPM files, read from the back buffer before the swap, to compare
@@ -73,10 +76,15 @@ struct Scene {
 
 const Scene kScenes[] = {
     {"menu", SceneKind::Menu, "main menu"},
-    {"shop", SceneKind::Shop, "shop, all weapons 15 firing"},
-    {"level1_start", SceneKind::LevelStart, "level 1 from its first frame, all 15 firing"},
-    {"level1_middle", SceneKind::LevelMiddle, "level 1 around scroll 2500, all 15 firing"},
-    {"level1_boss", SceneKind::LevelBoss, "boss at 60 hit points, all 15 firing"},
+    {"shop", SceneKind::Shop, "shop, weapons firing"},
+    {"level1_start", SceneKind::LevelStart, "level 1 from its first frame, firing"},
+    {"level1_middle", SceneKind::LevelMiddle, "level 1 around scroll 2500, firing"},
+    {"level1_boss", SceneKind::LevelBoss, "boss at 60 hit points, firing"},
+};
+
+// The levels of the rocket launcher, the plasma gun and the homing launcher.
+struct Loadout {
+    int rocket = 15, plasma = 15, homing = 15;
 };
 
 struct Options {
@@ -85,6 +93,7 @@ struct Options {
     int warmup = 30;
     std::vector<std::string> only;
     std::string dumpDir;
+    Loadout loadout;
     // To see what a part of the picture costs: the same scenes without it.
     bool bloom = true;
     bool shaders = true;
@@ -193,14 +202,16 @@ void AdvanceWithoutDrawing(Driver& driver)
     driver.AfterFrame();
 }
 
-void AllWeaponsAt15()
+void Arm(const Loadout& loadout)
 {
     Player& ship = *SceneManager::Instance().GetPlayer();
-    for (int gun = 0; gun < 3; ++gun) ship.SetGunLevel(gun, 15);
+    ship.SetGunLevel(Player::GUN_ROCKET, loadout.rocket);
+    ship.SetGunLevel(Player::GUN_PLASMA, loadout.plasma);
+    ship.SetGunLevel(Player::GUN_HOMING, loadout.homing);
 }
 
 // The menu as at start-up, then the shop and level 1 as the stage sequence makes them.
-void BuildScene(SceneKind kind, Driver& driver)
+void BuildScene(SceneKind kind, const Loadout& loadout, Driver& driver)
 {
     SeedRandom(kSeed);
     Camera::Instance().eyeShift = Point(0.0f, 0.0f, 0.0f);
@@ -211,7 +222,7 @@ void BuildScene(SceneKind kind, Driver& driver)
     if (kind == SceneKind::Menu) return;
 
     ChangeStage();   // the first shop
-    AllWeaponsAt15();
+    Arm(loadout);
     if (kind == SceneKind::Shop) {
         for (int t = 0; t < kSettleMs; t += int(kFrameMs)) AdvanceWithoutDrawing(driver);
         return;
@@ -317,7 +328,7 @@ std::vector<double> RunScene(const Scene& scene, const Options& options, bool du
                              std::vector<double>& cpuTimes, std::vector<double>& mainTimes)
 {
     Driver driver{scene.kind};
-    BuildScene(scene.kind, driver);
+    BuildScene(scene.kind, options.loadout, driver);
     PumpMessages();
     for (int i = 0; i < options.warmup; ++i) {
         DrawFrame(driver);
@@ -366,6 +377,18 @@ bool Wanted(const Options& options, const char* name)
     return false;
 }
 
+// ROCKET/PLASMA/HOMING, each 0 to 15.
+bool ParseLoadout(const char* text, Loadout* loadout)
+{
+    Loadout l;
+    char end = 0;
+    if (std::sscanf(text, "%d/%d/%d%c", &l.rocket, &l.plasma, &l.homing, &end) != 3) return false;
+    for (int level : {l.rocket, l.plasma, l.homing})
+        if (level < 0 || level > 15) return false;
+    *loadout = l;
+    return true;
+}
+
 Options ParseOptions(int argc, char** argv)
 {
     Options o;
@@ -377,6 +400,7 @@ Options ParseOptions(int argc, char** argv)
         else if (a == "--warmup" && more) o.warmup = std::max(0, std::atoi(argv[++i]));
         else if (a == "--scene" && more) o.only.push_back(argv[++i]);
         else if (a == "--dump" && more) o.dumpDir = argv[++i];
+        else if (a == "--loadout" && more && ParseLoadout(argv[i + 1], &o.loadout)) ++i;
         else if (a == "--no-bloom") o.bloom = false;
         else if (a == "--no-shaders") o.shaders = false;
         else if (a == "--no-vbos") o.vbos = false;
@@ -387,7 +411,8 @@ Options ParseOptions(int argc, char** argv)
         else {
             std::fprintf(stderr,
                          "usage: %s [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]\n"
-                         "       [--no-bloom] [--no-shaders] [--no-vbos] [--quality 0|1|2] [--size WxH]\n"
+                         "       [--loadout ROCKET/PLASMA/HOMING] [--no-bloom] [--no-shaders] [--no-vbos]\n"
+                         "       [--quality 0|1|2] [--size WxH]\n"
                          "scenes: menu shop level1_start level1_middle level1_boss\n",
                          argv[0]);
             std::exit(2);
@@ -425,8 +450,9 @@ int main(int argc, char** argv)
                 settings.iShaderQuality, settings.bBloom ? "on" : "off", bVBOsActive ? "on" : "off",
                 iWindowWidth, iWindowHeight,
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(default)");
-    std::printf("%d runs of %d frames after %d warm-up frames, fixed %.0f ms updates\n", options.runs,
-                options.frames, options.warmup, double(kFrameMs));
+    std::printf("%d runs of %d frames after %d warm-up frames, fixed %.0f ms updates | loadout %d/%d/%d\n",
+                options.runs, options.frames, options.warmup, double(kFrameMs), options.loadout.rocket,
+                options.loadout.plasma, options.loadout.homing);
     std::fflush(stdout);
 
     std::vector<std::pair<const Scene*, Result>> results;

@@ -12,8 +12,10 @@ per-round ratio against the first one: the drift cancels out of the ratio.
 
 A configuration is LABEL=BUILD_DIR, optionally followed (in the same argument) by VAR=VALUE settings of
 the environment, and optionally by ' -- ' and bench_frames arguments of its own; the arguments after
-the lone -- go to every configuration. Runs use four renderer threads pinned to four cores (--cores,
-12-15 by default), under xvfb-run when there is no display, from the build's game folder.
+the lone -- go to every configuration. Runs use four renderer threads (--threads) pinned to the cores
+of --cores (12-15 by default), under xvfb-run when there is no display, from the build's game folder:
+
+    scripts/bench-compare.py --threads 2 --cores 13,14 before=../old/build now=build -- --quality 1
 """
 
 import argparse
@@ -47,8 +49,9 @@ def parse_config(text):
     return label, build, env, args
 
 
-def run(build, env, args, cores):
-    environment = dict(os.environ, LP_NUM_THREADS="4", LIBGL_ALWAYS_SOFTWARE="1", **env)
+def run(build, env, args, cores, threads):
+    environment = dict(os.environ, LP_NUM_THREADS=str(threads), LIBGL_ALWAYS_SOFTWARE="1")
+    environment.update(env)
     command = ["taskset", "-c", cores, os.path.join(build, "bench", "bench_frames"), "--runs", "1", *args]
     if not environment.get("DISPLAY"):
         command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", *command]
@@ -75,6 +78,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=6)
     parser.add_argument("--cores", default=os.environ.get("CORES", "12-15"))
+    parser.add_argument("--threads", type=int, default=4, help="the renderer's threads (LP_NUM_THREADS)")
     parser.add_argument("configs", nargs="+", metavar="LABEL=BUILD_DIR")
     options = parser.parse_args(argv)
     configs = [parse_config(text) for text in options.configs]
@@ -82,7 +86,7 @@ def main():
     results = collections.defaultdict(lambda: collections.defaultdict(list))
     for round_number in range(options.rounds):
         for label, build, env, args in configs:
-            for scene, figures in run(build, env, common + args, options.cores).items():
+            for scene, figures in run(build, env, common + args, options.cores, options.threads).items():
                 results[label][scene].append(figures)
         print(f"round {round_number + 1} of {options.rounds} done", file=sys.stderr)
 
