@@ -31,8 +31,8 @@ Signal MakeBlast(const Blast& b, uint32_t seed)
 {
     Noise noise(seed), wander(seed ^ 0x5bd1e995u), debris(seed ^ 0x27d4eb2fu);
     Oscillator thump;
-    Svf crack, body, body2, grit;
-    return Render(b.seconds, [&](double t) {
+    Svf crack, body, body2, grit, top;
+    Signal s = Render(b.seconds, [&](double t) {
         crack.Run(noise.White(), 1800.0, 0.7);
         const double cut = Glide(t, b.bodyFrom, b.bodyTo, b.bodyGlide);
         const double n = noise.White();
@@ -43,18 +43,23 @@ Signal MakeBlast(const Blast& b, uint32_t seed)
         const double boom = thump.Sine(Glide(t, b.thumpFrom, b.thumpTo, b.thumpGlide)) * Decay(t, b.thumpDecay);
         const double x = b.crack * crack.high * Decay(t, 60.0) + body2.low * 2.2 * swell * Decay(t, b.bodyDecay) +
                          b.thump * boom + 0.9 * grit.band * Decay(t, 2.0);
-        return Drive(x * Attack(t, 0.003), b.drive);
+        top.Run(Drive(x * Attack(t, 0.003), b.drive), 11000.0, 0.7);
+        return top.low;
     });
+    FadeOut(s, b.seconds * 0.25);
+    return s;
 }
 
 // A bell-like note: a sine with a touch of FM brightness that fades faster than the note.
 Signal Chime(double hz, double seconds, double decay, double brightness, double ratio = 2.0)
 {
     Oscillator carrier, mod;
-    return Render(seconds, [&](double t) {
+    Signal s = Render(seconds, [&](double t) {
         const double index = brightness * Decay(t, decay * 2.5);
         return carrier.Sine(hz, index * mod.Sine(hz * ratio) / (2.0 * kPi)) * Strike(t, 0.002, decay);
     });
+    FadeOut(s, 0.3 * seconds);
+    return s;
 }
 
 // A short soft note of a sine and its octave, dulled by a low-pass: the menus' voice.
@@ -62,10 +67,12 @@ Signal Blip(double hz, double seconds, double decay)
 {
     Oscillator a, b;
     Svf lp;
-    return Render(seconds, [&](double t) {
+    Signal s = Render(seconds, [&](double t) {
         lp.Run(a.Triangle(hz) + 0.3 * b.Sine(hz * 2.0), hz * 3.0, 0.7);
         return lp.low * Strike(t, 0.003, decay);
     });
+    FadeOut(s, 0.3 * seconds);
+    return s;
 }
 
 Signal Finished(Signal s, double fadeSeconds)
@@ -81,33 +88,34 @@ Signal Rocket()
 {
     Noise noise(0x70c4e7u);
     Oscillator thump;
-    Svf whoosh, low;
+    Svf whoosh, low, top;
     Signal s = Render(0.23, [&](double t) {
         const double n = noise.White();
         whoosh.Run(n, Sweep(t, 700.0, 3200.0, 0.2), 1.4);
         low.Run(noise.Held(3000.0), 900.0, 0.7);
         const double air = (whoosh.band * 1.3 + 0.4 * low.low) * Strike(t, 0.008, 13.0);
         const double kick = thump.Sine(Glide(t, 170.0, 60.0, 28.0)) * Strike(t, 0.003, 26.0);
-        return Drive(air + 0.7 * kick, 1.3);
+        top.Run(Drive(air + 0.7 * kick, 1.3), 7000.0, 0.7);
+        return top.low;
     });
     return Finished(s, 0.03);
 }
 
-// A plasma bolt: a falling zap with a shimmer of FM and a breath of noise, gone in a tenth of a
-// second, so that twenty a second are a rattle of separate shots.
+// A plasma bolt: a falling zap with a shimmer of FM and a breath of noise, mostly gone within
+// 50 ms, so that twenty a second are a rattle of separate shots.
 Signal Plasma()
 {
     Noise noise(0x91a5u);
     Oscillator carrier, mod;
     Svf breath, tone;
-    Signal s = Render(0.11, [&](double t) {
-        const double hz = Glide(t, 1700.0, 540.0, 36.0);
+    Signal s = Render(0.09, [&](double t) {
+        const double hz = Glide(t, 1800.0, 380.0, 30.0);
         const double zap = carrier.Sine(hz, 0.06 * Decay(t, 30.0) * mod.Sine(hz * 1.5));
         breath.Run(noise.White(), 3200.0, 1.2);
         tone.Run(zap + 0.25 * breath.band * Decay(t, 80.0), 5000.0, 0.7);
-        return tone.low * Strike(t, 0.003, 32.0);
+        return tone.low * Strike(t, 0.003, 50.0);
     });
-    return Finished(s, 0.015);
+    return Finished(s, 0.02);
 }
 
 // A homing missile leaving the rail: a hiss and a rising saw with the warble of its seeker.
@@ -115,13 +123,13 @@ Signal Homing()
 {
     Noise noise(0x40e1u);
     Oscillator saw, warble;
-    Svf tone, hiss;
+    Svf tone, hiss, top;
     Signal s = Render(0.32, [&](double t) {
         const double hz = Sweep(t, 320.0, 960.0, 0.26) * (1.0 + 0.025 * warble.Sine(15.0));
         tone.Run(saw.Saw(hz), 1400.0 + 2000.0 * t, 1.1);
         hiss.Run(noise.White(), 5200.0, 0.8);
-        const double x = 0.8 * tone.low + 0.35 * hiss.band * Decay(t, 12.0);
-        return x * Strike(t, 0.012, 7.5);
+        top.Run(0.8 * tone.low + 0.35 * hiss.band * Decay(t, 12.0), 8000.0, 0.7);
+        return top.low * Strike(t, 0.012, 7.5);
     });
     return Finished(s, 0.04);
 }
@@ -133,9 +141,9 @@ Signal EnemyShot()
 {
     Oscillator sq;
     Svf lp;
-    Signal s = Render(0.13, [&](double t) {
+    Signal s = Render(0.12, [&](double t) {
         lp.Run(sq.Square(Glide(t, 520.0, 200.0, 30.0), 0.4), 1300.0, 0.9);
-        return lp.low * Strike(t, 0.003, 26.0);
+        return lp.low * Strike(t, 0.003, 36.0);
     });
     return Finished(s, 0.02);
 }
@@ -148,45 +156,53 @@ Signal EnemyBurst()
         const double step = std::pow(0.92, i);
         Oscillator tri, sq;
         Svf lp;
-        const Signal blip = Render(0.1, [&](double t) {
+        Signal blip = Render(0.1, [&](double t) {
             const double hz = Glide(t, 470.0, 300.0, 40.0) * step;
             lp.Run(tri.Triangle(hz) + 0.35 * sq.Square(hz * 0.5), 1500.0, 0.8);
             return lp.low * Strike(t, 0.003, 42.0);
         });
+        FadeOut(blip, 0.03);
         Mix(s, blip, 1.0 - 0.12 * i, 0.07 * i);
     }
     return Finished(s, 0.03);
 }
 
-// A ring of shots: a swelling chorus that bends up and back down, with a swept wash of noise.
+// A ring of shots: a warbling chord of sines that sinks a long way as it spreads, over a wash of
+// noise that sinks with it; never held at one pitch, so rings fired close together do not drone.
 Signal EnemyRing()
 {
     Noise noise(0x2196u);
-    Oscillator voices[5];
+    Oscillator voices[3], warble;
+    const double ratios[3] = {1.0, 1.5, 2.02};
     Svf wash, lp;
-    Signal s = Render(0.36, [&](double t) {
-        const double bend = 1.0 + 0.35 * std::sin(kPi * std::min(1.0, t / 0.3));
-        double chorus = 0.0;
-        for (int v = 0; v < 5; ++v) chorus += voices[v].Sine(300.0 * bend * (1.0 + 0.012 * (v - 2)));
-        wash.Run(noise.White(), Sweep(t, 2400.0, 600.0, 0.3), 1.6);
-        lp.Run(chorus * 0.25 + 0.5 * wash.band, 2000.0, 0.7);
-        return lp.low * Strike(t, 0.025, 9.0);
+    Signal s = Render(0.34, [&](double t) {
+        const double hz = Sweep(t, 640.0, 170.0, 0.3);
+        double chord = 0.0;
+        for (int v = 0; v < 3; ++v) chord += voices[v].Sine(hz * ratios[v]) * (1.0 - 0.25 * v);
+        const double ring = chord * (0.7 + 0.3 * warble.Sine(38.0));
+        wash.Run(noise.White(), hz * 4.0, 1.8);
+        lp.Run(0.35 * ring + 0.45 * wash.band, 2400.0, 0.7);
+        return lp.low * Strike(t, 0.012, 13.0);
     });
     return Finished(s, 0.05);
 }
 
 // --------------------------------------------------------------------------- hits and blasts
 
-// A shot striking a craft: a small high ping of two inharmonic partials and a tick of noise.
+// A shot striking a craft: a small high ping of two inharmonic partials, bending down a little, and
+// a tick of noise.
 Signal Hit()
 {
     Noise noise(0x4177u);
     Oscillator a, b;
     Svf tick;
+    Svf top;
     Signal s = Render(0.07, [&](double t) {
-        tick.Run(noise.White(), 4200.0, 0.8);
-        const double ping = (a.Sine(2350.0) + 0.6 * b.Sine(3410.0)) * Decay(t, 75.0);
-        return (0.6 * ping + 0.7 * tick.high * Decay(t, 170.0)) * Attack(t, 0.0015);
+        tick.Run(noise.White(), 3600.0, 1.0);
+        const double hz = Glide(t, 2600.0, 2100.0, 40.0);
+        const double ping = (a.Sine(hz) + 0.6 * b.Sine(hz * 1.45)) * Decay(t, 75.0);
+        top.Run((0.6 * ping + 0.8 * tick.band * Decay(t, 150.0)) * Attack(t, 0.0015), 9000.0, 0.7);
+        return top.low;
     });
     return Finished(s, 0.015);
 }
@@ -234,16 +250,16 @@ Signal ShieldHit()
     Noise noise(0x5417u);
     Oscillator partials[4], tremolo, zap, zapMod;
     const double hz[4] = {1320.0, 1764.0, 2217.0, 2961.0};
-    Svf sparkle;
+    Svf sparkle, top;
     Signal s = Render(0.28, [&](double t) {
         double ring = 0.0;
         for (int i = 0; i < 4; ++i) ring += partials[i].Sine(hz[i]) * (1.0 - 0.15 * i);
         const double shimmer = 0.65 + 0.35 * tremolo.Sine(27.0);
         const double fall = Glide(t, 3000.0, 1400.0, 22.0);
         const double z = zap.Sine(fall, 0.15 * zapMod.Sine(fall * 0.5)) * Decay(t, 30.0);
-        sparkle.Run(noise.White(), 6500.0, 0.8);
-        return (0.3 * ring * shimmer * Decay(t, 11.0) + 0.5 * z + 0.35 * sparkle.high * Decay(t, 45.0)) *
-               Attack(t, 0.002);
+        sparkle.Run(noise.White(), 6500.0, 1.2);
+        top.Run(0.3 * ring * shimmer * Decay(t, 11.0) + 0.5 * z + 0.5 * sparkle.band * Decay(t, 45.0), 10000.0, 0.7);
+        return top.low * Attack(t, 0.002);
     });
     return Finished(s, 0.04);
 }
@@ -272,7 +288,7 @@ Signal Ram()
 {
     Noise noise(0x7a11u), grind(0x7a12u);
     Oscillator thud, carrier, mod, saw;
-    Svf crunch, scrape;
+    Svf crunch, scrape, top;
     Signal s = Render(0.5, [&](double t) {
         const double boom = thud.Sine(Glide(t, 105.0, 38.0, 14.0)) * Decay(t, 8.0);
         crunch.Run(noise.Held(1200.0), 1800.0, 0.8);
@@ -280,7 +296,8 @@ Signal Ram()
         scrape.Run(grind.White() + 0.3 * saw.Saw(90.0), 950.0, 3.0);
         const double rasp = scrape.band * (0.6 + 0.4 * std::sin(2.0 * kPi * 33.0 * t)) * Strike(t, 0.03, 6.5);
         const double metal = carrier.Sine(140.0, 0.4 * mod.Sine(140.0 * 2.3)) * Decay(t, 9.0);
-        return Drive((1.0 * boom + 0.6 * grit + 0.8 * rasp + 0.35 * metal) * Attack(t, 0.002), 1.4);
+        top.Run(Drive((1.0 * boom + 0.6 * grit + 0.8 * rasp + 0.35 * metal) * Attack(t, 0.002), 1.4), 9000.0, 0.7);
+        return top.low;
     });
     return Finished(s, 0.06);
 }
@@ -311,10 +328,11 @@ Signal ShipDestroyed()
     after.thump = 0.8;
     Oscillator saw;
     Svf lp;
-    const Signal whine = Render(1.7, [&](double t) {
+    Signal whine = Render(1.7, [&](double t) {
         lp.Run(saw.Saw(Sweep(t, 900.0, 60.0, 1.6)), 2200.0 - 1000.0 * t, 0.9);
         return lp.low * Strike(t, 0.02, 1.6);
     });
+    FadeOut(whine, 0.4);
     Signal s = MakeBlast(big, 0xdead1u);
     Mix(s, MakeBlast(after, 0xdead2u), 0.6, 0.38);
     Mix(s, whine, 0.3, 0.05);
@@ -330,14 +348,15 @@ Signal BossPhase()
 {
     Noise noise(0xb055u);
     Oscillator a, b, sub, carrier, mod;
-    Svf lp, crack;
+    Svf lp, crack, top;
     Signal s = Render(1.0, [&](double t) {
         const double hz = Sweep(t, 110.0, 220.0, 0.8);
         lp.Run(a.Saw(hz) + b.Saw(hz * 1.007) + 0.8 * sub.Sine(hz * 0.5), Sweep(t, 250.0, 3200.0, 0.8), 2.2);
         const double surge = 0.35 * lp.low * Attack(t, 0.5) * (t < 0.8 ? 1.0 : Decay(t - 0.8, 9.0));
         const double clang = carrier.Sine(73.0, 1.1 * Decay(t, 6.0) * mod.Sine(73.0 * 2.71)) * Decay(t, 4.0);
         crack.Run(noise.White(), 1200.0, 0.7);
-        return Drive(surge + 0.8 * clang + 0.3 * crack.high * Decay(t, 50.0), 1.5) * Attack(t, 0.003);
+        top.Run(Drive(surge + 0.8 * clang + 0.3 * crack.high * Decay(t, 50.0), 1.5) * Attack(t, 0.003), 10000.0, 0.7);
+        return top.low;
     });
     return Finished(s, 0.1);
 }
@@ -358,11 +377,12 @@ Signal BossDestroyed()
     }
     Oscillator saw, saw2;
     Svf lp;
-    const Signal whine = Render(1.6, [&](double t) {
+    Signal whine = Render(1.6, [&](double t) {
         const double hz = Sweep(t, 1200.0, 90.0, 1.5);
         lp.Run(saw.Saw(hz) + saw2.Saw(hz * 1.5), 2600.0, 1.0);
         return lp.low * Strike(t, 0.05, 1.2);
     });
+    FadeOut(whine, 0.4);
     Mix(s, whine, 0.25, 0.0);
     Blast last;
     last.seconds = 2.2;
@@ -429,10 +449,11 @@ Signal ShopRefused()
     for (int i = 0; i < 2; ++i) {
         Oscillator a, b;
         Svf lp;
-        const Signal buzz = Render(0.09, [&](double t) {
+        Signal buzz = Render(0.09, [&](double t) {
             lp.Run(a.Square(98.0) + 0.7 * b.Saw(103.5), 850.0, 0.8);
-            return lp.low * Attack(t, 0.004) * (t < 0.07 ? 1.0 : Decay(t - 0.07, 120.0));
+            return lp.low * Attack(t, 0.004);
         });
+        FadeOut(buzz, 0.025);
         Mix(s, buzz, 1.0, 0.115 * i);
     }
     return Finished(s, 0.01);
@@ -445,7 +466,7 @@ Signal Unlock()
     Signal s;
     for (int i = 0; i < 6; ++i) {
         const bool last = i == 5;
-        Mix(s, Chime(notes[i], last ? 0.65 : 0.3, last ? 5.5 : 12.0, 2.2, 3.5), 0.75 - 0.05 * i, 0.065 * i);
+        Mix(s, Chime(notes[i], last ? 0.65 : 0.3, last ? 5.5 : 12.0, 1.3, 3.0), 0.75 - 0.05 * i, 0.065 * i);
     }
     s.resize(Frames(1.0), 0.0);
     return Finished(s, 0.08);

@@ -16,6 +16,12 @@ void Mix(Signal& into, const Signal& layer, double gain, double atSeconds)
     for (size_t i = 0; i < layer.size(); ++i) into[at + i] += gain * layer[i];
 }
 
+void FadeOut(Signal& s, double seconds)
+{
+    const size_t n = std::min(s.size(), Frames(seconds));
+    for (size_t i = 0; i < n; ++i) s[s.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(n));
+}
+
 double Drive(double x, double drive) { return std::tanh(x * drive) / std::tanh(drive); }
 
 void Finish(Signal& s, double fadeSeconds)
@@ -29,8 +35,7 @@ void Finish(Signal& s, double fadeSeconds)
     }
     const size_t in = std::min(s.size(), Frames(0.001));
     for (size_t i = 0; i < in; ++i) s[i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(in));
-    const size_t out = std::min(s.size(), Frames(fadeSeconds));
-    for (size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(out));
+    FadeOut(s, fadeSeconds);
 
     double peak = 1e-9;
     for (double v : s) peak = std::max(peak, std::fabs(v));

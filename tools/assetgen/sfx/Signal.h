@@ -25,6 +25,10 @@ Signal Render(double seconds, Sample&& sample)
 // Adds layer times gain into `into`, starting atSeconds in; `into` grows to hold it.
 void Mix(Signal& into, const Signal& layer, double gain, double atSeconds = 0.0);
 
+// Rounds off the last seconds of s along a half cosine, so that it ends on silence: every layer that
+// is cut short before it has died away ends this way.
+void FadeOut(Signal& s, double seconds);
+
 // Soft saturation: drive above 1 squeezes the loud parts and thickens the sound.
 double Drive(double x, double drive);
 
