@@ -182,7 +182,7 @@ void DrawFrame(Driver& driver)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    Camera::Instance().LookAt(0.0f, 3.0f, 60.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    Camera::Instance().LookAtGame();
     currentStage->DrawScene();
     driver.BeforeUpdate();
     if (!currentStage->Update(kFrameMs)) ChangeStage();
@@ -195,7 +195,7 @@ void DrawFrame(Driver& driver)
 void AdvanceWithoutDrawing(Driver& driver)
 {
     glLoadIdentity();
-    Camera::Instance().LookAt(0.0f, 3.0f, 60.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    Camera::Instance().LookAtGame();
     driver.BeforeUpdate();
     if (!currentStage->Update(kFrameMs)) ChangeStage();
     Camera::Instance().Update(kFrameMs);

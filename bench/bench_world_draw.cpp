@@ -23,7 +23,7 @@ void RenderState()
     SetFixedRenderState();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    Camera::Instance().SetPerspective(45.0f, float(kWidth) / float(kHeight), 2.0f, 500.0f);
+    Camera::Instance().SetGamePerspective(float(kWidth) / float(kHeight));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -34,7 +34,7 @@ void Frame(float scroll, bool bloom)
     glLoadIdentity();
     Camera& camera = Camera::Instance();
     camera.scroll = scroll;
-    camera.LookAt(0, 3, 60, 0, 3, 0, 0, 1, 0);
+    camera.LookAtGame();
     SceneManager::Instance().Draw();
     if (bloom && bShadersActive) {
         EffectManager::Instance().Apply(kWidth, kHeight, 0.0f);

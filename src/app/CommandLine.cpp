@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Window.h"
+
 #ifndef KALDREX_VERSION
 #define KALDREX_VERSION "0.1"
 #endif
@@ -47,7 +49,7 @@ bool ParseFrames(const char* text, std::vector<int>* frames)
     }
 }
 
-// "WxH" with both sides from 1 to 16384 (the largest window the game makes).
+// "WxH" with both sides from 1 to the largest window the game makes.
 bool ParseSize(const char* text, int* width, int* height)
 {
     int sides[2] = {0, 0};
@@ -57,7 +59,7 @@ bool ParseSize(const char* text, int* width, int* height)
         errno = 0;
         char* end = nullptr;
         const long v = std::strtol(p, &end, 10);
-        if (errno != 0 || v < 1 || v > 16384) return false;
+        if (errno != 0 || v < 1 || v > platform::kLargestWindowSide) return false;
         if (*end != (i == 0 ? 'x' : '\0')) return false;
         sides[i] = int(v);
         p = end + 1;

@@ -134,7 +134,7 @@ bool RenderFrame()
     const float elapsed = TimeManager::Instance().GetElapsed();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    Camera::Instance().LookAt(0.0f, 3.0f, 60.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    Camera::Instance().LookAtGame();
     currentStage->DrawScene();
     // A paused game is drawn as it stands: no stage and no camera moves, so every timer holds.
     if (!bPaused) {
@@ -329,7 +329,7 @@ void ResizeViewport(int width, int height)
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    Camera::Instance().SetPerspective(45.0f, float(width) / float(height), 2.0f, 500.0f);
+    Camera::Instance().SetGamePerspective(float(width) / float(height));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     iWindowWidth = width;

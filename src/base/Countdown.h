@@ -1,8 +1,10 @@
 #pragma once
 // The game's timers in whole milliseconds: a frame's elapsed time (a float) is taken off or added on
 // and the result truncated toward zero into an int. A frame of any length, however absurd (hours,
-// infinity, not a number), must leave such a timer inside the int range: beyond it the timer stops
-// at the end it ran to, and a frame of no length at all counts as one that ran the timer out.
+// infinity), leaves such a timer inside the int range: beyond it the timer stops at the end it ran
+// to. A frame of no length (0 or -0) leaves a timer as it was, except that a countdown beyond 2^24 ms
+// (about 4.7 hours) comes back as the nearest value a float holds. A frame whose length is not a
+// number runs a timer out: a countdown to INT_MIN, a timer counting up to INT_MAX.
 #include <climits>
 
 namespace countdown {

@@ -78,6 +78,10 @@ struct WindowClass {
 
 struct Rect { int32_t left, top, right, bottom; };
 
+// The largest client area the game asks for, on either side: the host makes no window beyond it and
+// the command line takes no size beyond it.
+constexpr int kLargestWindowSide = 16384;
+
 ModuleHandle GetModuleHandle();
 bool RegisterWindowClass(const WindowClass& windowClass);
 bool UnregisterWindowClass(const char* className, ModuleHandle instance);

@@ -26,6 +26,16 @@ void Camera::LookAt(float eyeX, float eyeY, float eyeZ, float centreX, float cen
     ExtractFrustum();
 }
 
+void Camera::SetGamePerspective(float aspect)
+{
+    SetPerspective(kGameFieldOfView, aspect, kGameNear, kGameFar);
+}
+
+void Camera::LookAtGame()
+{
+    LookAt(0.0f, kGameCentreY, kGameEyeHeight, 0.0f, kGameCentreY, 0.0f, 0.0f, 1.0f, 0.0f);
+}
+
 void Camera::ExtractFrustum()
 {
     float p[16];

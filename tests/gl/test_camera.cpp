@@ -30,10 +30,10 @@ protected:
     {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        camera.SetPerspective(45.0f, 800 / 600.f, 2.0f, 500.0f);
+        camera.SetGamePerspective(800 / 600.f);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        camera.LookAt(0, 3, 60, 0, 3, 0, 0, 1, 0);
+        camera.LookAtGame();
     }
 
     // The same sum the camera forms, so a boundary can be hit exactly.

@@ -3,7 +3,6 @@
 #include "GlTest.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,13 +61,13 @@ protected:
     {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        gluPerspective(45.0, double(gltest::kWidth) / gltest::kHeight, 2.0, 500.0);
+        Camera& camera = Camera::Instance();
+        camera.SetGamePerspective(float(gltest::kWidth) / float(gltest::kHeight));
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        Camera& camera = Camera::Instance();
         camera.scroll = scroll;
         camera.eyeShift = Point(0, 0, 0);
-        camera.LookAt(0, 3, 60, 0, 3, 0, 0, 1, 0);
+        camera.LookAtGame();
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
         const GLfloat position[4] = {0.3f, 1.0f, 0.4f, 0.0f};

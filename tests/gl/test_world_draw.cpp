@@ -36,12 +36,12 @@ void FrameStart(float scroll, float lift = 0.0f)
     Camera& camera = Camera::Instance();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    camera.SetPerspective(45.0f, float(gltest::kWidth) / float(gltest::kHeight), 2.0f, 500.0f);
+    camera.SetGamePerspective(float(gltest::kWidth) / float(gltest::kHeight));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     camera.scroll = scroll;
     camera.eyeShift = Point(0, 0, lift);
-    camera.LookAt(0, 3, 60, 0, 3, 0, 0, 1, 0);
+    camera.LookAtGame();
 }
 
 void FrameEnd()

@@ -35,13 +35,14 @@ inline void SetView(float x0, float x1, float y0, float y1)
         for (int j = 0; j < 4; ++j) p[i][j] = planes[i][j];
 }
 
-// The camera of the main loop looks down from 60 units (plus its lift) with a 45-degree vertical field
-// of view on an 800 by 600 window; without a rendering context its planes are set from that here.
+// The game's view (plus the camera's lift) on an 800 by 600 window; without a rendering context its
+// planes are set from that here.
 inline void FollowCamera()
 {
     const Camera& camera = Camera::Instance();
-    const float half = (60.0f + camera.eyeShift.z) * std::tan(22.5f * 3.14159265f / 180.0f);
-    const float centre = camera.scroll + 3.0f;
+    const float half = (Camera::kGameEyeHeight + camera.eyeShift.z) *
+                       std::tan(Camera::kGameFieldOfView / 2 * 3.14159265f / 180.0f);
+    const float centre = camera.scroll + Camera::kGameCentreY;
     SetView(-half * 4.0f / 3.0f, half * 4.0f / 3.0f, centre - half, centre + half);
 }
 

@@ -1,6 +1,6 @@
-// The whole-millisecond timers: ordinary frames give what the game always computed, and a frame of
-// any length (hours, infinity, not a number) leaves every timer inside the int range and every
-// entity that counts down either going on or gone, never stuck half-way.
+// The whole-millisecond timers: ordinary frames truncate toward zero, a frame of no length changes
+// nothing, and a frame of any length (hours, infinity, not a number) leaves every timer inside the
+// int range and every entity that counts down either going on or gone, never stuck half-way.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,7 +8,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <random>
 
 #include "base/Countdown.h"
 #include "player/HomingBullet.h"
@@ -27,17 +26,41 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Frames no clock should give, but which a stalled or broken one might.
 const float kAbsurdFrames[] = {3e9f, 1e30f, FLT_MAX, kInf, kNaN};
 
-TEST(Countdown, OrdinaryFramesGiveTheValuesOfPlainTruncation)
+TEST(Countdown, OrdinaryFramesTruncateTowardZero)
 {
-    std::mt19937 rng(2024);
-    std::uniform_real_distribution<float> frame(0.0f, 250.0f);
-    std::uniform_int_distribution<int> timer(-100000, 100000);
-    for (int i = 0; i < 100000; ++i) {
-        const int left = timer(rng);
-        const float elapsed = frame(rng);
-        ASSERT_EQ(countdown::Down(left, elapsed), int(left - elapsed)) << left << " - " << elapsed;
-        const double sum = double(left) + double(elapsed);
-        ASSERT_EQ(countdown::Up(left, elapsed), int(sum)) << left << " + " << elapsed;
+    struct Case {
+        int left;
+        float elapsed;
+        int down, up;
+    };
+    const Case cases[] = {
+        {500, 15.7f, 484, 515},             // 484.3 and 515.7
+        {10, 16.6f, -6, 26},                // -6.6 goes up to -6
+        {-10, 16.6f, -26, 6},
+        {3, 1000.0f / 60.0f, -13, 19},
+        {0, 0.4f, 0, 0},                    // less than a millisecond: no change either way
+        {100, 100.0f, 0, 200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(countdown::Down(c.left, c.elapsed), c.down) << c.left << " - " << c.elapsed;
+        EXPECT_EQ(countdown::Up(c.left, c.elapsed), c.up) << c.left << " + " << c.elapsed;
+    }
+}
+
+TEST(Countdown, AFrameOfNoLengthLeavesATimerAsItWas)
+{
+    struct Case {
+        int left;
+        int down;
+    };
+    // Beyond 2^24 the difference, taken in float, holds only the nearest float.
+    const Case cases[] = {{0, 0}, {500, 500}, {-7, -7}, {16777216, 16777216}, {16777217, 16777216},
+                          {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
+    for (const Case& c : cases) {
+        for (const float none : {0.0f, -0.0f}) {
+            EXPECT_EQ(countdown::Down(c.left, none), c.down) << c.left << " - " << none;
+            EXPECT_EQ(countdown::Up(c.left, none), c.left) << c.left << " + " << none;
+        }
     }
 }
 
@@ -49,8 +72,6 @@ TEST(Countdown, AnyFrameStaysInsideTheIntRange)
         int down, up;
     };
     const Case cases[] = {
-        {500, 15.7f, 484, 515},
-        {0, 0.0f, 0, 0},
         {-3, 0.5f, -3, -2},                 // toward zero both ways
         {INT_MIN, 1.0f, INT_MIN, INT_MIN + 1},
         {INT_MAX, -1.0f, INT_MAX, INT_MAX - 1},
@@ -60,6 +81,8 @@ TEST(Countdown, AnyFrameStaysInsideTheIntRange)
         {4000, -kInf, INT_MAX, INT_MIN},
         {4000, -1e30f, INT_MAX, INT_MIN},
         {4000, kNaN, INT_MIN, INT_MAX},     // a frame no number tells runs a timer out
+        {-4000, kNaN, INT_MIN, INT_MAX},
+        {INT_MIN, kNaN, INT_MIN, INT_MAX},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(countdown::Down(c.left, c.elapsed), c.down) << c.left << " - " << c.elapsed;

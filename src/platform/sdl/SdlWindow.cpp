@@ -77,7 +77,6 @@ SDL_DisplayMode changedMode;
 // the frame is a fixed allowance that AdjustWindowRect adds and CreateWindow takes off again.
 const int kFrameBorder = 4;
 const int kCaptionHeight = 24;
-const int kLargestClient = 16384;
 
 bool HasFrame(uint32_t style)
 {
@@ -501,8 +500,8 @@ Window* CreateWindow(uint32_t exStyle, const char* className, const char* title,
     w->fullscreen = displayChanged && !HasFrame(style);
     w->dc.window = w;
 
-    const bool sane = w->clientWidth > 0 && w->clientHeight > 0 && w->clientWidth <= kLargestClient &&
-                      w->clientHeight <= kLargestClient;
+    const bool sane = w->clientWidth > 0 && w->clientHeight > 0 && w->clientWidth <= kLargestWindowSide &&
+                      w->clientHeight <= kLargestWindowSide;
     if (!sane || !InitVideo() || !MakeSdlWindow(w)) {
         // The desktop's own reason goes to standard error; the game's box says the rest.
         if (sane) std::fprintf(stderr, "(no window made: %s)\n", SDL_GetError());
