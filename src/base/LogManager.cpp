@@ -1,10 +1,13 @@
 #include "base/LogManager.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 #include "base/GameFolders.h"
+#include "platform/RegularFile.h"
 
 // In the player's state folder; the folder is set before the first line is written.
 static std::string LogFile() { return GameFolders::Instance().State("Kaldrex.log"); }
@@ -17,13 +20,21 @@ LogManager& LogManager::Instance()
 
 LogManager::LogManager()
 {
-    // Every run starts with an empty log. A directory we cannot write to just means no log.
-    if (FILE* f = std::fopen(LogFile().c_str(), "w+")) std::fclose(f);
+    // Every run starts with an empty log. A link under the log's name is replaced by the log, never
+    // followed: it would have the game empty a file elsewhere and write into it. A folder we cannot
+    // write to just means no log; anything else that stands under the name (a link that cannot be
+    // removed, a FIFO, a folder) keeps the log from being written, which the player is told once.
+    const std::string path = LogFile();
+    FileCheck check;
+    const int fd = OpenRegularFileDescriptorForWriting(path.c_str(), WriteStart::Empty, &check);
+    if (fd >= 0) close(fd);
+    else if (check.refusal == FileRefusal::NotRegular)
+        std::fprintf(stderr, "kaldrex: %s is not a regular file; the game goes on without its log\n", path.c_str());
 }
 
 int LogManager::Log(const char* sourcePath, int line, int level, const char* format, ...)
 {
-    FILE* f = std::fopen(LogFile().c_str(), "a+");
+    FILE* f = OpenRegularFileForWriting(LogFile().c_str(), WriteStart::Append);
     if (!f) return EOF;
 
     switch (level) {

@@ -95,3 +95,65 @@ void ReadToEnd(std::FILE* file, size_t maxBytes, std::string& bytes)
         if (got < want) break;
     }
 }
+
+int OpenRegularFileDescriptorForWriting(const char* path, WriteStart start, FileCheck* check)
+{
+    if (check) *check = FileCheck();
+    if (!path || !*path) {
+        Refuse(check, FileRefusal::Missing, ENOENT);
+        return -1;
+    }
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                      (start == WriteStart::Append ? O_APPEND : 0);
+    // A look first keeps devices and FIFOs from being opened at all; a link found under the name,
+    // here or at the open, is removed, and the file made anew. A few rounds only: somebody planting
+    // links as fast as they go gets no file rather than a game that never goes on.
+    for (int round = 0; round < 3; ++round) {
+        struct stat st;
+        if (lstat(path, &st) == 0 && !S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) {
+            Refuse(check, FileRefusal::NotRegular);
+            return -1;
+        }
+        const int fd = open(path, flags, 0666);
+        if (fd < 0 && errno == ELOOP) {
+            if (unlink(path) != 0 && errno != ENOENT) {
+                Refuse(check, FileRefusal::NotRegular, errno);   // the link stays
+                return -1;
+            }
+            continue;
+        }
+        if (fd < 0) {
+            const int error = errno;
+            Refuse(check, error == ENOENT || error == ENOTDIR ? FileRefusal::Missing : FileRefusal::Unwritable, error);
+            return -1;
+        }
+        // What was opened settles it, whatever was swapped in after the look.
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            Refuse(check, FileRefusal::NotRegular);
+            close(fd);
+            return -1;
+        }
+        if (start == WriteStart::Empty && ftruncate(fd, 0) != 0) {
+            Refuse(check, FileRefusal::Unwritable, errno);
+            close(fd);
+            return -1;
+        }
+        const int status = fcntl(fd, F_GETFL);
+        if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+        return fd;
+    }
+    Refuse(check, FileRefusal::NotRegular, ELOOP);
+    return -1;
+}
+
+std::FILE* OpenRegularFileForWriting(const char* path, WriteStart start, FileCheck* check)
+{
+    const int fd = OpenRegularFileDescriptorForWriting(path, start, check);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, start == WriteStart::Append ? "ab" : "wb");
+    if (!file) {
+        Refuse(check, FileRefusal::Unwritable, errno);
+        close(fd);
+    }
+    return file;
+}

@@ -9,9 +9,10 @@
 enum class FileRefusal {
     None,         // opened
     Missing,      // nothing under that name (or a directory on the way is missing)
-    NotRegular,   // a FIFO, a device, a socket or a directory
+    NotRegular,   // a FIFO, a device, a socket or a directory (in writing, also a link that stays)
     TooLarge,     // a regular file holding more than the caller's bound
     Unreadable,   // there, but it cannot be opened (permissions, too many open files, ...)
+    Unwritable,   // cannot be made or opened for writing (a read-only folder, a link that cannot go, ...)
 };
 
 struct FileCheck {
@@ -36,3 +37,19 @@ void ReadToEnd(std::FILE* file, size_t maxBytes, std::string& bytes);
 
 // The same for a file descriptor, which the caller owns (closing it); -1 on refusal.
 int OpenRegularFileDescriptor(const char* path, long long maxBytes = kNoSizeLimit, FileCheck* check = nullptr);
+
+// Opening the files the game writes (the log, captured frames). A link under the file's name is never
+// followed: one planted there would have the game empty and fill a file of somebody else's choosing.
+// The link is removed and the file made in its place. As in reading, only a regular file is written;
+// a FIFO, a device or a folder under the name is refused.
+enum class WriteStart {
+    Append,   // after what the file holds
+    Empty,    // the file cut to nothing first
+};
+
+// Opens path for binary writing, making it (0666 less the umask) when it is missing, or returns null
+// with the reason in check (when given).
+std::FILE* OpenRegularFileForWriting(const char* path, WriteStart start, FileCheck* check = nullptr);
+
+// The same for a file descriptor, which the caller owns (closing it); -1 on refusal.
+int OpenRegularFileDescriptorForWriting(const char* path, WriteStart start, FileCheck* check = nullptr);

@@ -35,6 +35,7 @@ def huge(path):
 # name, file to plant (relative to the game folder), how to plant it
 CASES = [
     ("a FIFO as Kaldrex.ini", "Kaldrex.ini", fifo),
+    ("a FIFO as Kaldrex.log", "Kaldrex.log", fifo),
     ("/dev/zero as Kaldrex.ini", "Kaldrex.ini", link_to("/dev/zero")),
     ("a FIFO as the menu tune", "res/snd/menu.ogg", fifo),
     ("/dev/urandom as the menu tune", "res/snd/menu.ogg", link_to("/dev/urandom")),

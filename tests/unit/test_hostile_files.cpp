@@ -147,4 +147,70 @@ TEST(RegularFile, TellsWhyAFileIsRefused)
     unlink(fifo.c_str());
 }
 
+// The files the game writes follow no link under their names: a planted link is replaced by the file,
+// and whatever it pointed at stays as it was. Anything but a regular file is refused at once.
+TEST(RegularFile, WritingFollowsNoLinkAndWritesOnlyARegularFile)
+{
+    testsupport::TempDir scratch("kaldrex-writing-");
+    const std::string dir = scratch.path();
+    const std::string outside = scratch.File("outside.txt");
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& path)> plant;
+        WriteStart start;
+        FileRefusal refusal;
+        const char* after;   // what the file holds after "new" is written (for a refusal: nullptr)
+    };
+    const Case cases[] = {
+        {"nothing there", [](const std::string&) {}, WriteStart::Empty, FileRefusal::None, "new"},
+        {"a file, emptied", [](const std::string& p) { std::ofstream(p) << "old "; }, WriteStart::Empty,
+         FileRefusal::None, "new"},
+        {"a file, appended to", [](const std::string& p) { std::ofstream(p) << "old "; }, WriteStart::Append,
+         FileRefusal::None, "old new"},
+        {"a link to a file elsewhere, emptied",
+         [&](const std::string& p) { ASSERT_EQ(0, symlink(outside.c_str(), p.c_str())); }, WriteStart::Empty,
+         FileRefusal::None, "new"},
+        {"a link to a file elsewhere, appended to",
+         [&](const std::string& p) { ASSERT_EQ(0, symlink(outside.c_str(), p.c_str())); }, WriteStart::Append,
+         FileRefusal::None, "new"},
+        {"a link to nothing (which a create would follow)",
+         [&](const std::string& p) { ASSERT_EQ(0, symlink((dir + "/made-through-the-link").c_str(), p.c_str())); },
+         WriteStart::Append, FileRefusal::None, "new"},
+        {"a link to /dev/full", [](const std::string& p) { ASSERT_EQ(0, symlink("/dev/full", p.c_str())); },
+         WriteStart::Append, FileRefusal::None, "new"},
+        {"a FIFO without a reader", [](const std::string& p) { ASSERT_EQ(0, mkfifo(p.c_str(), 0644)); },
+         WriteStart::Append, FileRefusal::NotRegular, nullptr},
+        {"a folder", [](const std::string& p) { ASSERT_EQ(0, mkdir(p.c_str(), 0755)); }, WriteStart::Empty,
+         FileRefusal::NotRegular, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::ofstream(outside) << "kept";
+        const std::string path = dir + "/written" + std::to_string(n++);
+        c.plant(path);
+        FileCheck check;
+        std::FILE* file = OpenRegularFileForWriting(path.c_str(), c.start, &check);
+        EXPECT_EQ(int(c.refusal), int(check.refusal));
+        ASSERT_EQ(c.after != nullptr, file != nullptr);
+        if (file) {
+            EXPECT_EQ(3u, std::fwrite("new", 1, 3, file));
+            EXPECT_EQ(0, std::fclose(file));
+            struct stat st;
+            ASSERT_EQ(0, lstat(path.c_str(), &st));
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(c.after, read(path));
+        }
+        EXPECT_EQ("kept", read(outside));
+        EXPECT_NE(0, access((dir + "/made-through-the-link").c_str(), F_OK));
+    }
+    FileCheck check;
+    EXPECT_EQ(nullptr, OpenRegularFileForWriting((dir + "/no-such-folder/file").c_str(), WriteStart::Empty, &check));
+    EXPECT_EQ(int(FileRefusal::Missing), int(check.refusal));
+}
+
 }  // namespace

@@ -168,6 +168,27 @@ TEST_F(LogFile, EachRunStartsWithAnEmptyLog)
     EXPECT_NE(std::string::npos, second.find(": child run second\n")) << second;
 }
 
+// A link planted under the log's name, before the run or during it, is replaced by the log: the file
+// it points at is neither emptied nor written.
+TEST_F(LogFile, APlantedLinkIsReplacedByTheLog)
+{
+    const std::string outside = dir + "/elsewhere.txt";
+    for (const char* when : {"before", "during"}) {
+        SCOPED_TRACE(when);
+        std::ofstream(outside) << "somebody's file\n";
+        std::remove("Kaldrex.log");
+        ASSERT_EQ(0, symlink(outside.c_str(), "Kaldrex.log"));
+        if (std::string(when) == "before") RunChild("linked");
+        else EXPECT_EQ(0, LOG(INFO, "child run linked"));
+        EXPECT_EQ("somebody's file\n", ReadFile(outside));
+        struct stat st;
+        ASSERT_EQ(0, lstat("Kaldrex.log", &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_NE(std::string::npos, Contents().find(": child run linked\n")) << Contents();
+        EXPECT_EQ(Contents().find('\n'), Contents().size() - 1) << Contents();
+    }
+}
+
 // The child side of EachRunStartsWithAnEmptyLog; does nothing in a normal run of the tests.
 TEST(LogChildRun, WritesOneLine)
 {
