@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/Window.h"
 
@@ -100,15 +101,21 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
     opterr = 0;   // the game says what went wrong itself, in one line
     for (;;) {
         const int previous = optind;
-        const int c = getopt_long(argc, argv, ":", longOptions, nullptr);
+        int index = 0;
+        const int c = getopt_long(argc, argv, ":", longOptions, &index);
         if (c == -1) break;
         const char* given = previous < argc ? argv[previous] : "";
         switch (c) {
-        case RECORD: options->recordPath = optarg; break;
-        case REPLAY: options->replayPath = optarg; break;
-        case SCRIPT: options->scriptPath = optarg; break;
+        case RECORD:
+        case REPLAY:
+        case SCRIPT:
+        case CAPTURE:
+            // An empty name would read as no option at all, and the game would start as if not given.
+            if (!*optarg) return UsageError((std::string("--") + longOptions[index].name).c_str(), "the name given is empty");
+            (c == RECORD ? options->recordPath : c == REPLAY ? options->replayPath
+                         : c == SCRIPT ? options->scriptPath : options->captureDir) = optarg;
+            break;
         case FAST: options->fast = true; break;
-        case CAPTURE: options->captureDir = optarg; break;
         case CAPTURE_AT:
             if (!ParseFrames(optarg, &options->captureFrames)) return UsageError("bad frame list", optarg);
             break;

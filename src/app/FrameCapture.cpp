@@ -1,9 +1,12 @@
 #include "app/FrameCapture.h"
 
 #include <GL/glew.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "app/Kaldrex.h"
 #include "base/Random.h"
 #include "platform/Recording.h"
+#include "platform/RegularFile.h"
 #include "player/Player.h"
 #include "world/Camera.h"
 #include "world/SceneManager.h"
@@ -41,24 +45,56 @@ std::vector<unsigned char> ReadFrame(int width, int height)
     return picture;
 }
 
+// The first file of the capture that could not be written whole, told when the run ends.
+std::string captureFailure;
+
+// Writes head and body to path (emptied, or appended to) through no link; false, with the reason
+// noted as the capture's failure if it is the first.
+bool WriteWhole(const std::string& path, WriteStart start, const std::string& head, const unsigned char* body,
+                size_t size)
+{
+    FileCheck check;
+    FILE* f = OpenRegularFileForWriting(path.c_str(), start, &check);
+    int error = check.error;
+    bool written = f != nullptr;
+    if (f) {
+        errno = 0;
+        written = std::fwrite(head.data(), 1, head.size(), f) == head.size() &&
+                  (size == 0 || std::fwrite(body, 1, size, f) == size) && std::fflush(f) == 0;
+        error = errno;
+        if (std::fclose(f) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+    }
+    if (!written && captureFailure.empty()) {
+        const char* why = check.refusal == FileRefusal::NotRegular ? "not a regular file"
+                                                                   : std::strerror(error ? error : EIO);
+        captureFailure = "could not write " + path + " whole: " + why;
+    }
+    return written;
+}
+
 void CaptureFrame(int frame)
 {
     if (!std::binary_search(captureFrames.begin(), captureFrames.end(), frame)) return;
-    const int width = std::max(1, iWindowWidth), height = std::max(1, iWindowHeight);
+    // The window the game really has: a size message (a recorded one, say) may have set the game's
+    // viewport to something far larger than anything that was drawn.
+    int width = iWindowWidth, height = iWindowHeight;
+    platform::GetClientSize(hWnd, &width, &height);
+    width = std::max(1, width);
+    height = std::max(1, height);
     const std::vector<unsigned char> picture = ReadFrame(width, height);
 
     char name[64];
     std::snprintf(name, sizeof name, "/frame_%05d.ppm", frame);
-    if (FILE* f = std::fopen((captureDir + name).c_str(), "wb")) {
-        std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-        std::fwrite(picture.data(), 1, picture.size(), f);
-        std::fclose(f);
-    }
-    if (FILE* f = std::fopen((captureDir + "/capture.txt").c_str(), "a")) {
-        std::fprintf(f, "frame %d pixels %016" PRIx64 " %s\n", frame, Fnv1a(picture.data(), picture.size()),
-                     DescribeWorld().c_str());
-        std::fclose(f);
-    }
+    char head[64];
+    std::snprintf(head, sizeof head, "P6\n%d %d\n255\n", width, height);
+    WriteWhole(captureDir + name, WriteStart::Empty, head, picture.data(), picture.size());
+
+    char hash[64];
+    std::snprintf(hash, sizeof hash, "frame %d pixels %016" PRIx64 " ", frame, Fnv1a(picture.data(), picture.size()));
+    WriteWhole(captureDir + "/capture.txt", WriteStart::Append, hash + DescribeWorld() + "\n", nullptr, 0);
 }
 
 }  // namespace
@@ -70,12 +106,26 @@ bool StartFrameCapture(const std::string& dir, const std::vector<int>& frames, s
         *error = dir + ": not a folder";
         return false;
     }
+    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        *error = dir + ": " + std::strerror(errno);
+        return false;
+    }
     captureDir = dir;
+    captureFailure.clear();
     captureFrames = frames;
     std::sort(captureFrames.begin(), captureFrames.end());
     std::remove((captureDir + "/capture.txt").c_str());
     platform::SetFrameObserver(CaptureFrame);
     return true;
+}
+
+bool FinishFrameCapture(std::string* error)
+{
+    platform::SetFrameObserver(nullptr);
+    if (captureFailure.empty()) return true;
+    *error = captureFailure;
+    captureFailure.clear();
+    return false;
 }
 
 std::string DescribeWorld()

@@ -7,5 +7,8 @@
 // False, with a reason, when dir is not a folder that can be written.
 bool StartFrameCapture(const std::string& dir, const std::vector<int>& frames, std::string* error);
 
+// Ends the capture; false, with a reason, when a frame or a line of it could not be written whole.
+bool FinishFrameCapture(std::string* error);
+
 // One line of the world's state: stage, ship, shots, craft, explosions, scroll, generator.
 std::string DescribeWorld();

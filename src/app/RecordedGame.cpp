@@ -89,5 +89,9 @@ bool StartRun(const CommandLine& options, std::string* error)
 
 bool FinishRun(std::string* error)
 {
-    return platform::FinishRecording(error);
+    std::string recording, capture;
+    const bool recorded = platform::FinishRecording(&recording);
+    const bool captured = FinishFrameCapture(&capture);
+    *error = recording + (!recording.empty() && !capture.empty() ? "; " : "") + capture;
+    return recorded && captured;
 }

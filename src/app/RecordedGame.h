@@ -9,5 +9,6 @@ struct CommandLine;
 // False, with a reason, when the recording can't be written or read or the capture folder is missing.
 bool StartRun(const CommandLine& options, std::string* error);
 
-// Ends the recording of the run, if any; false, with a reason, when it could not be written whole.
+// Ends the recording and the capture of the run, if any; false, with a reason, when either could not
+// be written whole.
 bool FinishRun(std::string* error);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv)
 {
+    // A recording written into a pipe whose reader has gone is a write that failed, told as any
+    // other when the game ends, not a signal that ends the game without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     CommandLine options;
     const int early = ParseCommandLine(argc, argv, &options);
     if (early >= 0) return early;

@@ -242,13 +242,14 @@ class Game:
             time.sleep(0.5)
         return self
 
-    def play(self, script, capture=(), replay=False, timeout=240, extra=()):
+    def play(self, script, capture=(), replay=False, timeout=240, extra=(), prefix=()):
         """Runs the game on a Script (or recording text) as fast as it draws, to its end; returns the exit
         code. capture: frame numbers whose pictures play() keeps in self.frames ({frame: PIL image}) and
-        whose world states go to self.states ({frame: {field: value}})."""
+        whose world states go to self.states ({frame: {field: value}}). prefix: a command the game runs
+        under (another user's, limits of its own)."""
         text = script.text() if isinstance(script, Script) else script
         self.write("input.rec", text)
-        args = ["./kaldrex", "--replay" if replay else "--script", "input.rec", "--fast"]
+        args = [*prefix, "./kaldrex", "--replay" if replay else "--script", "input.rec", "--fast"]
         capture = sorted(set(capture))
         if capture:
             os.makedirs(self.path("capture"), exist_ok=True)

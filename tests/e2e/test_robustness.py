@@ -2,9 +2,19 @@
 ordinary open for ever), character devices (which never end) and a regular file far larger than any
 game data. With any of them as Kaldrex.ini or in res/, the game opens its window, draws its first
 frames and ends with exit code 0 on Escape. Each game plays a script of keys, so the same frames happen on
-a machine of any speed."""
+a machine of any speed.
+
+Then what the game writes: links planted under the log's and a frame's names (the file they point at
+stays as it was), a read-only capture folder and a full disk under it (one line on standard error, exit
+code 2), a recorded size message of 65535 by 65535 before a capture, empty file names on the command
+line, and a recording written into a pipe whose reader has gone. Permissions are tried as an ordinary
+player, since root ignores them."""
 
 import os
+import pwd
+import re
+import shutil
+import subprocess
 import time
 import traceback
 import unittest
@@ -13,6 +23,7 @@ from concurrent.futures import ThreadPoolExecutor
 import harness
 from fault_runs import JOBS, RENDER_ENV
 from harness import Game, Script, region_stats
+from stage_helpers import quit_with_escape
 
 MENU_FRAMES = 10
 
@@ -83,6 +94,190 @@ class HostileFiles(unittest.TestCase):
                 with self.subTest(case=name):
                     self.assertEqual(problems, [], name + ":\n" + "\n".join(problems))
         print(f"{len(CASES)} cases in {time.time() - started:.0f} s")
+
+
+# ---------------------------------------------------------------- what the game writes
+
+# A small window without music or bloom: none of these cases cares for either.
+OUTPUT_INI = "iScreenWidth: 400\niScreenHeight: 300\nbMusic: 0\nbBloom: 0\n"
+MSG_SIZE = 0x0005
+ELSEWHERE = "somebody's file\n"
+
+
+def menu_script():
+    return Script().wait(MENU_FRAMES).tap("Escape").wait(4)
+
+
+def plant_elsewhere(game):
+    """A file outside what the game writes, for a link to point at."""
+    game.write("elsewhere/notes.txt", ELSEWHERE)
+    return game.path("elsewhere/notes.txt")
+
+
+def kept_elsewhere(game, problems):
+    if game.read("elsewhere/notes.txt") != ELSEWHERE:
+        problems.append("the file the link points at was written")
+
+
+def is_regular(path):
+    return os.path.isfile(path) and not os.path.islink(path)
+
+
+def as_player(game):
+    """The command that runs the game as an ordinary player who owns the game's folder (root ignores
+    permissions); None where the suite is root and cannot be anybody else."""
+    if os.geteuid() != 0:
+        return []
+    if not shutil.which("setpriv"):
+        return None
+    user = pwd.getpwnam("nobody")
+    for folder, dirs, files in os.walk(game.workdir):
+        for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+            os.chown(name, user.pw_uid, user.pw_gid, follow_symlinks=False)
+    os.chmod(game.workdir, 0o755)
+    return ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+
+
+def one_line(game, pattern, problems):
+    """Standard error is one line, which matches pattern."""
+    lines = game.stderr().splitlines()
+    if len(lines) != 1 or not re.fullmatch(pattern, lines[0]):
+        problems.append(f"standard error is not one line like {pattern!r}:\n{game.stderr()[-500:]}")
+
+
+def log_through_a_link(game):
+    os.symlink(plant_elsewhere(game), game.path("Kaldrex.log"))
+    code = game.play(menu_script())
+    problems = [] if code == 0 else [f"exit code {code}"]
+    kept_elsewhere(game, problems)
+    if not is_regular(game.path("Kaldrex.log")) or "Starting Kaldrex..." not in game.log():
+        problems.append("the log did not take the link's place")
+    return problems
+
+
+def frame_through_a_link(game):
+    os.makedirs(game.path("capture"))
+    os.symlink(plant_elsewhere(game), game.path(f"capture/frame_{MENU_FRAMES - 1:05d}.ppm"))
+    code = game.play(menu_script(), capture=[MENU_FRAMES - 1])
+    problems = [] if code == 0 else [f"exit code {code}"]
+    kept_elsewhere(game, problems)
+    if not is_regular(game.path(f"capture/frame_{MENU_FRAMES - 1:05d}.ppm")):
+        problems.append("the frame did not take the link's place")
+    if MENU_FRAMES - 1 not in game.frames:
+        problems.append("the frame was not captured")
+    return problems
+
+
+def capture_unwritten(game, prepare, pattern):
+    """A capture into a folder that prepare makes unwritable ends with exit code 2 and one line."""
+    os.makedirs(game.path("capture"))
+    prefix = prepare(game)
+    if isinstance(prefix, str):
+        return prefix   # why the case cannot be played here
+    code = game.play(menu_script(), prefix=prefix, extra=["--capture", "capture", "--capture-at", f"3,{MENU_FRAMES - 1}"])
+    problems = [] if code == 2 else [f"exit code {code}, not 2"]
+    one_line(game, pattern, problems)
+    return problems
+
+
+def read_only_folder(game):
+    prefix = as_player(game)
+    if prefix is None:
+        return "running as root, without setpriv to play an ordinary player"
+    os.chmod(game.path("capture"), 0o555)
+    return prefix
+
+
+def full_disk(game):
+    # A frame of 400 by 300 is 360 kB: the first one fills the disk.
+    done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0777", "tmpfs", game.path("capture")],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        return "no small disk can be mounted here: " + done.stderr.strip()
+    game.mounted = game.path("capture")
+    return []
+
+
+def capture_after_a_huge_size_message(game):
+    # The size message tells the game its window is 65535 by 65535; the window stays as it is, and
+    # the capture reads back what it really has (not 26 GB, which the limit would refuse at once).
+    script = Script().wait(3).message(MSG_SIZE, 0, 0xFFFFFFFF).wait(MENU_FRAMES).tap("Escape").wait(4)
+    code = game.play(script, capture=[MENU_FRAMES], prefix=["prlimit", f"--as={4 << 30}"])
+    problems = [] if code == 0 else [f"exit code {code}"]
+    frame = game.frames.get(MENU_FRAMES)
+    if frame is None or frame.size != (400, 300):
+        problems.append(f"the frame is not the window's 400 by 300: {frame and frame.size}")
+    return problems
+
+
+OUTPUT_CASES = [
+    ("a link planted as Kaldrex.log", log_through_a_link),
+    ("a link planted under a frame's name", frame_through_a_link),
+    ("a read-only capture folder",
+     lambda game: capture_unwritten(game, read_only_folder, r"kaldrex: capture: Permission denied")),
+    ("a full disk under the capture folder",
+     lambda game: capture_unwritten(game, full_disk,
+                                    r"kaldrex: could not write capture/frame_00003\.ppm whole: No space left on device")),
+    ("a size message of 65535 by 65535 before a capture", capture_after_a_huge_size_message),
+]
+
+
+def run_output_case(name, case):
+    """Problems of one case (a list), or why it cannot be played here (a text)."""
+    game = Game(harness.game_dir(), ini=OUTPUT_INI, env=RENDER_ENV)
+    try:
+        problems = case(game)
+        if isinstance(problems, list) and problems:
+            problems.append(game.stderr()[-500:])
+        return name, problems
+    except Exception:
+        return name, ["harness: " + traceback.format_exc()]
+    finally:
+        if getattr(game, "mounted", None):
+            subprocess.run(["umount", "-l", game.mounted], check=False)
+        game.close()
+
+
+class HostileOutputs(unittest.TestCase):
+    def test_what_the_game_writes_goes_through_no_link_and_a_failure_is_told(self):
+        with ThreadPoolExecutor(max_workers=JOBS) as pool:
+            futures = [pool.submit(run_output_case, *case) for case in OUTPUT_CASES]
+            for future in futures:
+                name, problems = future.result()
+                with self.subTest(case=name):
+                    if isinstance(problems, str):
+                        self.skipTest(problems)
+                    self.assertEqual(problems, [], name + ":\n" + "\n".join(problems))
+
+    def test_an_empty_file_name_is_a_bad_value(self):
+        with Game(harness.game_dir(), ini=OUTPUT_INI) as game:
+            for option in ("--record", "--replay", "--script"):
+                with self.subTest(option=option):
+                    try:
+                        done = subprocess.run(["./kaldrex", option, ""], cwd=game.workdir, env=game.env,
+                                              capture_output=True, text=True, timeout=20)
+                    except subprocess.TimeoutExpired:
+                        self.fail(f"{option} '' started a game")
+                    self.assertEqual(done.returncode, 2, done.stderr)
+                    lines = done.stderr.splitlines()
+                    self.assertRegex(lines[0], rf"^kaldrex: {option}: ")
+                    self.assertTrue(lines[1].startswith("usage: kaldrex"), done.stderr)
+                    self.assertIsNone(game.read("Kaldrex.log"), "the game started")
+
+    def test_a_recording_into_a_pipe_whose_reader_has_gone_is_a_failed_write(self):
+        with Game(harness.game_dir(), ini=OUTPUT_INI) as game:
+            os.mkfifo(game.path("game.rec"))
+            reader = os.open(game.path("game.rec"), os.O_RDONLY | os.O_NONBLOCK)
+            try:
+                game.start(args=["--record", "game.rec"])
+            finally:
+                os.close(reader)
+            # The recording's end at the latest is written after the reader has gone.
+            code = quit_with_escape(game, self)
+            self.assertEqual(code, 2, game.stderr())
+            lines = game.stderr().splitlines()
+            self.assertEqual(len(lines), 1, game.stderr())
+            self.assertRegex(lines[0], r"^kaldrex: .*game\.rec")
 
 
 if __name__ == "__main__":

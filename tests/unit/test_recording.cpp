@@ -290,6 +290,11 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
         {{"--size", "99999999999x600"}, 2, "99999999999x600"},
         {{"--windowed=yes"}, 2, "--windowed=yes"},
         {{"--bogus"}, 2, "--bogus"},
+        // An empty name is a bad value, not a missing option.
+        {{"--record", ""}, 2, "--record"},
+        {{"--replay="}, 2, "--replay"},
+        {{"--script", "", "--fast"}, 2, "--script"},
+        {{"--replay", "a.rec", "--capture", "", "--capture-at", "5"}, 2, "--capture"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("kaldrex")};
