@@ -62,7 +62,7 @@ Signal Chime(double hz, double seconds, double decay, double brightness, double 
     return s;
 }
 
-// A short soft note of a sine and its octave, dulled by a low-pass: the menus' voice.
+// A short soft note, a triangle with a sine an octave above, dulled by a low-pass: the menus' voice.
 Signal Blip(double hz, double seconds, double decay)
 {
     Oscillator a, b;
@@ -75,6 +75,7 @@ Signal Blip(double hz, double seconds, double decay)
     return s;
 }
 
+// The designed sound as the file holds it (see Finish).
 Signal Finished(Signal s, double fadeSeconds)
 {
     Finish(s, fadeSeconds);
@@ -264,16 +265,19 @@ Signal ShieldHit()
     return Finished(s, 0.04);
 }
 
-// The hull: a dull clank of inharmonic FM, a crunch of held noise driven hard, and a thud, all
-// under a low-pass so nothing in it rings bright.
+// The hull: a dull clank of inharmonic FM over the short ring of a struck plate, a crunch of held
+// noise driven hard, and a thud, all under a low-pass so nothing in it rings bright.
 Signal HullHit()
 {
     Noise noise(0x4011u);
-    Oscillator carrier, mod, thud;
+    Oscillator carrier, mod, thud, plate[3];
+    const double plateHz[3] = {523.0, 741.0, 1137.0};
     Svf crunch, dull;
     Signal s = Render(0.32, [&](double t) {
         const double index = 3.0 * Decay(t, 28.0) + 0.4;
-        const double clank = carrier.Sine(185.0, index * mod.Sine(185.0 * 1.41) / (2.0 * kPi)) * Decay(t, 13.0);
+        double ring = 0.0;
+        for (int i = 0; i < 3; ++i) ring += plate[i].Sine(plateHz[i]) * Decay(t, 22.0 + 10.0 * i);
+        const double clank = carrier.Sine(185.0, index * mod.Sine(185.0 * 1.41) / (2.0 * kPi)) * Decay(t, 13.0) + 0.3 * ring;
         crunch.Run(noise.Held(1700.0), 1500.0, 0.8);
         const double grit = Drive(2.5 * crunch.low, 2.5) * Decay(t, 19.0);
         const double boom = thud.Sine(Glide(t, 125.0, 58.0, 22.0)) * Decay(t, 18.0);
