@@ -3,7 +3,6 @@
 // larger than any game data. Every reader must come back at once, as for a missing file.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -12,28 +11,14 @@
 #include "platform/RegularFile.h"
 #include "render/EffectManager.h"
 #include "render/TgaFile.h"
+#include "support/InChild.h"
 #include "support/TempDir.h"
 #include "test_world_fixture.h"
 
 using namespace worldtest;
+using testsupport::InChild;
 
 namespace {
-
-// Runs body in a child process; true when it returned true within the time given (a body that
-// blocks is ended by the alarm and counts as failed).
-bool InChild(const std::function<bool()>& body, unsigned seconds = 5)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        alarm(seconds);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Plant {
     const char* label;

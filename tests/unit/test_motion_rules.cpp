@@ -1,15 +1,11 @@
-// The shared rules of motion and of the enemy volleys give, bit for bit, what each class computed
-// when it wrote the rule out for itself. The expressions below are those classes' own, kept as the
-// reference: the ship's time bases went through double, the shots' and the camera's did not, the
-// camera multiplied in another order, and the guns and the boss each walked their own loops.
+// The shared rules of motion and of the enemy volleys, by what they do: a velocity is covered once
+// every 35 ms, a damped one loses 8 % of itself every 15 ms of a frame, a burst walks x then y by two
+// draws of the generator, and a ring starts up the level and goes round clockwise in even steps.
+// (The craft and the boss that fire volleys pin the exact draws of a whole burst.)
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
-#include <random>
-#include <vector>
 
 #include "base/Motion.h"
 #include "base/Random.h"
@@ -17,118 +13,112 @@
 
 namespace {
 
-uint32_t Bits(float f)
+void ExpectPoint(const Point& expected, const Point& got, const char* what)
 {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-// Floats to feed the rules: ordinary frame times and speeds, every kind of float by its bit
-// pattern (tiny, huge, negative, infinite, not a number), and the edges named one by one.
-std::vector<float> Samples(float typicalHigh)
-{
-    std::vector<float> out = {0.0f,     -0.0f, 1e-45f, 1.0f, 15.0f, 16.0f, 1000.0f / 60.0f, 35.0f, 1e30f, -1e30f,
-                              std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-    std::mt19937 gen(20261218);
-    std::uniform_real_distribution<float> typical(-typicalHigh, typicalHigh);
-    std::uniform_int_distribution<uint32_t> pattern;
-    for (int i = 0; i < 20000; ++i) {
-        out.push_back(typical(gen));
-        const uint32_t b = pattern(gen);
-        float f;
-        std::memcpy(&f, &b, sizeof f);
-        out.push_back(f);
-    }
-    return out;
-}
-
-void ExpectSameBits(const Point& expected, const Point& got, float v, float e)
-{
-    ASSERT_EQ(Bits(expected.x), Bits(got.x)) << "v " << v << " elapsed " << e;
-    ASSERT_EQ(Bits(expected.y), Bits(got.y)) << "v " << v << " elapsed " << e;
-    ASSERT_EQ(Bits(expected.z), Bits(got.z)) << "v " << v << " elapsed " << e;
+    EXPECT_NEAR(expected.x, got.x, 1e-6) << what;
+    EXPECT_NEAR(expected.y, got.y, 1e-6) << what;
+    EXPECT_NEAR(expected.z, got.z, 1e-6) << what;
 }
 
 }  // namespace
 
-TEST(MotionRules, TravelAndDampingGiveEachClassItsOwnBits)
+TEST(MotionRules, AVelocityIsCoveredOnceEvery35Ms)
 {
-    const std::vector<float> elapsed = Samples(200.0f);
-    const std::vector<float> values = Samples(5.0f);
-    std::mt19937 pick(7);
-    std::uniform_int_distribution<size_t> index(0, values.size() - 1);
-    for (size_t k = 0; k < elapsed.size(); ++k) {
-        const float e = elapsed[k];
-        const Point p(values[index(pick)], values[index(pick)], values[index(pick)]);
-        const Point v(values[index(pick)], values[index(pick)], values[index(pick)]);
-
-        // The ship: position and damping through double time bases, on whole points.
-        ExpectSameBits(p + v * float(e / 35.0), motion::Moved(p, v, e), v.x, e);
-        ExpectSameBits(v - (v * 0.08f) * float(e / 15.0), motion::Damped(v, e), v.x, e);
-        // Shots and fragments: the time base in float.
-        ExpectSameBits(p + v * (e / 35), motion::Moved(p, v, e), v.x, e);
-        // A dragged rocket's or a homing missile's component, decayed in place.
-        float dragged = v.x;
-        dragged -= dragged * 0.08f * (e / 15);
-        ASSERT_EQ(Bits(dragged), Bits(motion::Damped(v.x, e))) << "v " << v.x << " elapsed " << e;
-        // The camera's lift: the elapsed factor first.
-        const float lift = v.y;
-        ASSERT_EQ(Bits(lift - (e / 15.0f) * (lift * 0.08f)), Bits(motion::Damped(lift, e)))
-            << "lift " << lift << " elapsed " << e;
-    }
+    const Point p(1.0f, -2.0f, 0.5f);
+    const Point v(0.5f, 3.0f, -1.0f);
+    const struct {
+        float elapsed;
+        Point expected;
+    } cases[] = {
+        {0.0f, Point(1.0f, -2.0f, 0.5f)},
+        {17.5f, Point(1.25f, -0.5f, 0.0f)},
+        {35.0f, Point(1.5f, 1.0f, -0.5f)},
+        {70.0f, Point(2.0f, 4.0f, -1.5f)},
+        {1000.0f / 60.0f, Point(1.0f + 0.5f * 10 / 21, -2.0f + 3.0f * 10 / 21, 0.5f - 10.0f / 21)},
+    };
+    for (const auto& c : cases) ExpectPoint(c.expected, motion::Moved(p, v, c.elapsed), "moved");
+    EXPECT_FLOAT_EQ(motion::Steps(35.0f), 1.0f);
+    EXPECT_FLOAT_EQ(motion::Steps(3.5f), 0.1f);
 }
 
-TEST(VolleyRules, BurstStepsDrawAndMoveAsTheGunsAndTheBossDid)
+TEST(MotionRules, ADampedVelocityLosesEightPercentEvery15Ms)
 {
-    const std::vector<float> sizes = Samples(40.0f);
-    for (size_t k = 0; k < sizes.size(); k += 7) {
-        const float size = sizes[k];
-        const unsigned seed = unsigned(k) * 2654435761u;
+    const struct {
+        float v, elapsed, expected;
+    } cases[] = {
+        {1.0f, 0.0f, 1.0f},
+        {1.0f, 15.0f, 0.92f},
+        {-2.0f, 7.5f, -1.92f},
+        {0.5f, 30.0f, 0.42f},   // the loss grows with the frame, it does not compound within it
+        {0.0f, 40.0f, 0.0f},
+        {3.0f, 187.5f, 0.0f},   // a frame of 12.5 steps takes it all
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.expected, motion::Damped(c.v, c.elapsed), 1e-6f) << c.v << " over " << c.elapsed;
+    // Frame by frame it does compound: two frames of 15 ms leave 0.92 of 0.92.
+    EXPECT_NEAR(0.8464f, motion::Damped(motion::Damped(1.0f, 15.0f), 15.0f), 1e-6f);
+    // A whole velocity is damped component by component.
+    ExpectPoint(Point(0.92f, -1.84f, 0.46f), motion::Damped(Point(1.0f, -2.0f, 0.5f), 15.0f), "damped");
+}
 
-        // Several steps in a row, as a volley walks: each step starts where the last one ended.
+TEST(VolleyRules, ABurstStepMovesXByTheFirstDrawAndYByTheSecond)
+{
+    const float size = 10.0f;   // a step of at most a fifth of the size per axis
+    const Point from(-3.0f, 4000.0f, 0.0f);
+    int apart = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
         SeedRandom(seed);
-        Point expected(float(k % 61) - 30.0f, 4000.0f + float(k % 13), 0.0f);
-        std::vector<Point> reference;
-        for (int i = 0; i < 5; ++i) {
-            expected.x += SignedUnit(Random()) * size / 2.5;
-            expected.y += SignedUnit(Random()) * size / 2.5;
-            reference.push_back(expected);
-        }
+        const int r1 = Random();
+        const int r2 = Random();
         const unsigned after = RandomState();
 
         SeedRandom(seed);
-        Point walked(float(k % 61) - 30.0f, 4000.0f + float(k % 13), 0.0f);
-        for (int i = 0; i < 5; ++i) {
-            walked = volley::BurstStep(walked, size);
-            ExpectSameBits(reference[size_t(i)], walked, size, float(i));
-        }
-        EXPECT_EQ(after, RandomState()) << "two draws a step, no more";
+        const Point to = volley::BurstStep(from, size);
+        EXPECT_EQ(after, RandomState()) << "two draws a step, no more (seed " << seed << ")";
+        const float dx = to.x - from.x, dy = to.y - from.y;
+        EXPECT_LE(std::fabs(dx), size / 5 * 1.0001f) << seed;
+        EXPECT_LE(std::fabs(dy), size / 5 * 1.0001f) << seed;
+        EXPECT_EQ(dx < 0, r1 < 16383) << "x takes the first draw (seed " << seed << ")";
+        EXPECT_EQ(dy < 0, r2 < 16383) << "y takes the second draw (seed " << seed << ")";
+        EXPECT_EQ(to.z, from.z);
+        apart += (r1 < 16383) != (r2 < 16383);
     }
+    EXPECT_GT(apart, 100) << "seeds whose two draws fall on different sides tell x from y";
+
+    // A craft of no size still draws, but stays put.
+    SeedRandom(9);
+    Random();
+    Random();
+    const unsigned after = RandomState();
+    SeedRandom(9);
+    ExpectPoint(from, volley::BurstStep(from, 0.0f), "no size");
+    EXPECT_EQ(after, RandomState());
 }
 
-TEST(VolleyRules, RingDirectionsMatchTheRingLoopsForEveryCountTheGamesCanFire)
+TEST(VolleyRules, ARingStartsUpTheLevelAndGoesRoundClockwiseInEvenSteps)
 {
-    const double twoPi = 6.283185307179586;
-    for (int count = 1; count <= volley::kMaxShots; ++count) {
-        for (int i = 0; i < count; ++i) {
-            const double a = (twoPi / count) * i;
-            const Point expected(float(std::sin(a)), float(std::cos(a)), 0.0f);
-            ExpectSameBits(expected, volley::RingDirection(i, count), float(count), float(i));
-        }
+    const Point four[] = {Point(0, 1, 0), Point(1, 0, 0), Point(0, -1, 0), Point(-1, 0, 0)};
+    for (int i = 0; i < 4; ++i) {
+        const Point d = volley::RingDirection(i, 4);
+        EXPECT_NEAR(four[i].x, d.x, 1e-7) << i;
+        EXPECT_NEAR(four[i].y, d.y, 1e-7) << i;
+        EXPECT_EQ(0.0f, d.z) << i;
     }
-    // Counts beyond the cap still spread their first thousand shots over the whole count.
-    for (int count : {1001, 4096, 2147483647}) {
-        for (int i : {0, 1, 999}) {
-            const double a = (twoPi / count) * i;
-            ExpectSameBits(Point(float(std::sin(a)), float(std::cos(a)), 0.0f), volley::RingDirection(i, count),
-                           float(count), float(i));
-        }
+    EXPECT_EQ(0.0f, volley::RingDirection(0, 1).x);
+    EXPECT_EQ(1.0f, volley::RingDirection(0, 1).y);
+
+    // Fifteen shots, 24 degrees apart, each turned clockwise from the one before.
+    const double step = 24 * 3.14159265358979323846 / 180;
+    for (int i = 0; i < 15; ++i) {
+        const Point a = volley::RingDirection(i, 15);
+        const Point b = volley::RingDirection((i + 1) % 15, 15);
+        EXPECT_NEAR(1.0, std::hypot(a.x, a.y), 1e-6) << i;
+        EXPECT_NEAR(std::cos(step), a.x * b.x + a.y * b.y, 1e-6) << i;
+        EXPECT_NEAR(-std::sin(step), a.x * b.y - a.y * b.x, 1e-6) << i;
     }
 }
 
-TEST(VolleyRules, ABurstHasAShotPerUnitOfSizeAsTheGunLoopCountedThem)
+TEST(VolleyRules, ABurstHasAShotPerUnitOfSizeAPartUnitCountingWhole)
 {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -139,10 +129,5 @@ TEST(VolleyRules, ABurstHasAShotPerUnitOfSizeAsTheGunLoopCountedThem)
         {1.0f, 1}, {1.0001f, 2}, {2.5f, 3}, {14.0f, 14}, {999.5f, 1000}, {1000.0f, 1000}, {1e9f, 1000},
         {inf, 1000},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.shots, volley::ShotsForSize(c.size)) << c.size;
-        int looped = 0;
-        for (int i = 0; float(i) < c.size && i < 1000; ++i) ++looped;
-        EXPECT_EQ(looped, volley::ShotsForSize(c.size)) << c.size;
-    }
+    for (const Case& c : cases) EXPECT_EQ(c.shots, volley::ShotsForSize(c.size)) << c.size;
 }

@@ -17,6 +17,8 @@
 #include "base/Settings.h"
 #include "base/TimeManager.h"
 #include "platform/Window.h"
+#include "support/Argv.h"
+#include "support/UnusualSettings.h"
 
 namespace {
 
@@ -297,17 +299,12 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
         {{"--replay", "a.rec", "--capture", "", "--capture-at", "5"}, 2, "--capture"},
     };
     for (const auto& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("kaldrex")};
-        std::string shown = "kaldrex";
-        for (const char* a : c.args) {
-            argv.push_back(const_cast<char*>(a));
-            shown += std::string(" ") + a;
-        }
-        argv.push_back(nullptr);
+        testsupport::Argv argv(c.args);
+        const std::string& shown = argv.shown();
         CommandLine options;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const int result = ParseCommandLine(int(argv.size() - 1), argv.data(), &options);
+        const int result = ParseCommandLine(argv.argc(), argv.argv(), &options);
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, c.result) << shown;
@@ -326,8 +323,8 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
         }
     }
     CommandLine options;
-    const char* argv[] = {"kaldrex", "--replay=a.rec", "--capture", "shots", "--capture-at", "0,10,300", nullptr};
-    ASSERT_EQ(ParseCommandLine(6, const_cast<char**>(argv), &options), -1);
+    testsupport::Argv argv({"--replay=a.rec", "--capture", "shots", "--capture-at", "0,10,300"});
+    ASSERT_EQ(ParseCommandLine(argv.argc(), argv.argv(), &options), -1);
     EXPECT_EQ(options.replayPath, "a.rec");
     EXPECT_EQ(options.captureDir, "shots");
     EXPECT_EQ(options.captureFrames, (std::vector<int>{0, 10, 300}));
@@ -356,19 +353,14 @@ TEST_F(Recording, WindowOptionsOverTheSettingsAndTheRecordingSaveNothing)
     const int savedWidth = iWindowWidth, savedHeight = iWindowHeight;
     std::remove(Settings::kFileName);
     for (const auto& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("kaldrex")};
-        std::string shown = "kaldrex";
-        for (const char* a : c.args) {
-            argv.push_back(const_cast<char*>(a));
-            shown += std::string(" ") + a;
-        }
-        argv.push_back(nullptr);
+        testsupport::Argv argv(c.args);
+        const std::string& shown = argv.shown();
         s = Settings();
         s.iScreenWidth = 1280;
         s.iScreenHeight = 1024;
         iWindowWidth = iWindowHeight = 0;
         CommandLine options;
-        ASSERT_EQ(ParseCommandLine(int(argv.size() - 1), argv.data(), &options), -1) << shown;
+        ASSERT_EQ(ParseCommandLine(argv.argc(), argv.argv(), &options), -1) << shown;
         std::string error;
         ASSERT_TRUE(StartRun(options, &error)) << shown << ": " << error;
         EXPECT_EQ(s.bFullscreen, c.fullscreen) << shown;
@@ -405,11 +397,9 @@ TEST(CommandLineTest, WindowOfThisRun)
         {{"--size", "640x480", "--size", "800x600"}, -1, 800, 600},
     };
     for (const auto& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("kaldrex")};
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
+        testsupport::Argv argv(c.args);
         CommandLine options;
-        ASSERT_EQ(ParseCommandLine(int(argv.size() - 1), argv.data(), &options), -1);
+        ASSERT_EQ(ParseCommandLine(argv.argc(), argv.argv(), &options), -1);
         EXPECT_EQ(options.fullscreen, c.fullscreen) << c.args.size();
         EXPECT_EQ(options.width, c.width) << c.args.size();
         EXPECT_EQ(options.height, c.height) << c.args.size();
@@ -429,19 +419,7 @@ TEST_F(Recording, ARecordingListsEverySettingAndAReplayTakesThemBack)
     const int savedWidth = iWindowWidth, savedHeight = iWindowHeight;
     std::remove(Settings::kFileName);
 
-    // Every value apart from its default, and each flag apart from its neighbours'.
-    s = Settings();
-    s.iScreenWidth = 1024;
-    s.iScreenHeight = 768;
-    s.iShaderQuality = 2;
-    s.iDifficulty = 0;
-    s.bFullscreen = true;
-    s.bShaders = false;
-    s.bBloom = false;
-    s.bVBOs = true;
-    s.bMusic = false;
-    s.bAutofire = true;
-    s.bShowFPS = true;
+    s = testsupport::UnusualSettings();
     const Settings recorded = s;
 
     std::string error;

@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,9 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "support/InChild.h"
 #include "support/TempDir.h"
+#include "support/UnusualSettings.h"
 
 namespace {
+
+using testsupport::InChild;
 
 // A fresh directory for the files of one test, removed afterwards.
 struct TempDir : testsupport::TempDir {
@@ -85,22 +88,6 @@ mode_t ModeOf(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
-}
-
-// Runs body in a child process and tells whether it returned true within the time given. A body
-// that blocks (a read that waits for a writer forever) is ended by the alarm and counts as failed.
-bool InChild(const std::function<bool()>& body, unsigned seconds = 10)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        alarm(seconds);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A player who is not root: root writes files whatever their permission bits say, so when the suite
@@ -309,19 +296,7 @@ TEST(SettingsFile, SaveWritesTheElevenLinesInOrder)
     EXPECT_EQ(kDefaultFile, ReadFile(path));
 
     // bMusic and bVBOs set apart, so their swapped order shows.
-    Settings s;
-    s.iScreenWidth = 1024;
-    s.iScreenHeight = 768;
-    s.iShaderQuality = 2;
-    s.iDifficulty = 0;
-    s.bFullscreen = true;
-    s.bShaders = false;
-    s.bBloom = false;
-    s.bMusic = false;
-    s.bVBOs = true;
-    s.bAutofire = true;
-    s.bShowFPS = true;
-    s.SaveTo(path.c_str());
+    testsupport::UnusualSettings().SaveTo(path.c_str());
     EXPECT_EQ("iScreenWidth: 1024\n"
               "iScreenHeight: 768\n"
               "iShaderQuality: 2\n"

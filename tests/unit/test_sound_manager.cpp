@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
@@ -15,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -27,11 +25,13 @@
 #include "base/Settings.h"
 #include "platform/Music.h"
 #include "sound/SoundManager.h"
+#include "support/InChild.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::InChild;
 
 constexpr int kRate = 32000;      // the mixer's output: 16-bit stereo at this rate
 constexpr size_t kFrameBytes = 4;
@@ -139,22 +139,6 @@ protected:
     std::string audioFile_;
     bool savedMusic_ = true;
 };
-
-// Runs body in a child process; true when it returned true within the time given. A body that
-// blocks (an open that waits for a FIFO's writer) is ended by the alarm and counts as failed.
-bool InChild(const std::function<bool()>& body, unsigned seconds)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        alarm(seconds);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 size_t ResidentBytes()
 {
