@@ -1,22 +1,22 @@
-// Recorded games: the writer and the reader of recordings, and the replay that stands in for the
-// desktop's messages and the counter's readings.
+// Recorded games: the layer between the host and the game. It takes the host's messages, counter
+// readings and buffer swaps and hands them on, writing them down in a recording, or stands in for
+// the desktop and the counter while a recording plays.
 #include "platform/Recording.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/RecordingHooks.h"
+#include "platform/Host.h"
+#include "platform/RecordingText.h"
+#include "platform/RegularFile.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -24,222 +24,76 @@ namespace platform {
 namespace {
 
 // A recording is text of a few bytes a frame: even hours of play stay far below this.
-const off_t kLargestRecording = off_t(256) << 20;
+const long long kLargestRecording = 256LL << 20;
 // A replay waits out the recorded pace, but never longer than this for one reading: time the
 // recorded game spent minimised is not worth watching.
 const double kLongestWait = 1.0;
 
-struct Event {
-    enum Kind : uint8_t { MESSAGE, COUNTER, PASS } kind = PASS;
-    uint32_t message = 0;
-    WParam wParam = 0;
-    LParam lParam = 0;
-    int64_t amount = 0;   // COUNTER: ticks since the previous reading; PASS: how many passes
+std::string Refusal(const FileCheck& check)
+{
+    switch (check.refusal) {
+    case FileRefusal::NotRegular: return "not a regular file";
+    case FileRefusal::TooLarge: return "too large for a recording";
+    default: return std::strerror(check.error ? check.error : ENOENT);
+    }
+}
+
+// The whole run's recording: live, written down as it happens, or played back.
+class RecordingLayer {
+public:
+    bool StartRecording(const char* path, const std::vector<RecordedSetting>& settings, std::string* error);
+    bool StartReplay(const char* path, bool fast, std::vector<RecordedSetting>* settings, std::string* error);
+    bool Finish(std::string* error);
+    uint32_t CalendarTime() const { return mode == Mode::Live ? uint32_t(std::time(nullptr)) : seed; }
+    void SetFrameObserver(FrameObserver observer) { frameObserver = observer; }
+
+    bool PeekMessage(Message* message);
+    void WaitMessage();
+    bool SwapBuffers(DeviceContext* dc);
+    void PaceFrame(double shortestSeconds);
+    int64_t Counter();
+    int64_t Frequency();
+
+private:
+    enum class Mode { Live, Record, Replay };
+
+    static bool Recorded(const Message& message);
+    static bool WayOut(const Message& message);
+    void Write(const Message& message);
+    void WritePendingPasses();
+    bool NextRecordedMessage(Message* message, bool* ended);
+    void IdlePass();
+    void WaitForRecordedPace();
+
+    Mode mode = Mode::Live;
+    uint32_t seed = 0;
+    FrameObserver frameObserver = nullptr;
+    int frameCount = 0;
+
+    // Record
+    std::FILE* output = nullptr;
+    std::string outputPath;
+    int64_t lastReading = 0;
+    int64_t pendingPasses = 0;   // idle passes not yet written, so a frame's pass and reading share a line
+
+    // Replay
+    RecordingText replay;
+    int64_t passesLeft = 0;      // of the PASSES event at the replay's position
+    int64_t replayCounter = 0;
+    bool replayFast = false;
+    std::chrono::steady_clock::time_point replayStart;
 };
 
-recording::Mode mode = recording::Mode::Live;
-uint32_t seed = 0;
-FrameObserver frameObserver = nullptr;
-int frameCount = 0;
-
-// ------------------------------------------------------------------ recording
-FILE* output = nullptr;
-std::string outputPath;
-int64_t lastReading = 0;
-int64_t pendingPasses = 0;   // idle passes not yet written, so a frame's pass and reading share a line
-
-void WritePendingPasses()
+RecordingLayer& Layer()
 {
-    if (pendingPasses == 1) std::fputs("p\n", output);
-    else if (pendingPasses > 1) std::fprintf(output, "p %" PRId64 "\n", pendingPasses);
-    pendingPasses = 0;
+    static RecordingLayer layer;
+    return layer;
 }
 
-// ------------------------------------------------------------------ replay
-std::vector<Event> events;
-size_t cursor = 0;
-int64_t passesLeft = 0;      // of the PASS event at the cursor
-int64_t frequency = 1;
-int64_t replayCounter = 0;
-bool replayFast = false;
-std::chrono::steady_clock::time_point replayStart;
+// ------------------------------------------------------------------ starting and finishing
 
-bool ParseInteger(const std::string& text, long long low, long long high, long long* value)
-{
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    *value = v;
-    return true;
-}
-
-bool ParseUnsigned(const std::string& text, unsigned long long* value)
-{
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    *value = v;
-    return true;
-}
-
-// Reads the whole file, refusing anything but a regular file of sensible size (a FIFO would hang).
-bool ReadWhole(const char* path, std::string* text, std::string* error)
-{
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        *error = "not a regular file";
-        return false;
-    }
-    if (info.st_size > kLargestRecording) {
-        close(fd);
-        *error = "too large for a recording";
-        return false;
-    }
-    text->clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *error = std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text->append(buffer, size_t(n));
-        if (off_t(text->size()) > kLargestRecording) {
-            close(fd);
-            *error = "too large for a recording";
-            return false;
-        }
-    }
-    close(fd);
-    return true;
-}
-
-std::vector<std::string> Words(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) words.push_back(w);
-    return words;
-}
-
-// Parses a recording into the header's fields and its events; false with the reason and line.
-bool Parse(const std::string& text, std::vector<RecordedSetting>* settings, std::string* error)
-{
-    events.clear();
-    settings->clear();
-    bool haveVersion = false, haveSeed = false, haveFrequency = false, ended = false, inEvents = false;
-    size_t lineNumber = 0;
-    size_t start = 0;
-    auto fail = [&](const std::string& why) {
-        *error = "line " + std::to_string(lineNumber) + ": " + why;
-        return false;
-    };
-    while (start < text.size()) {
-        size_t stop = text.find('\n', start);
-        if (stop == std::string::npos) stop = text.size();
-        const std::string line = text.substr(start, stop - start);
-        start = stop + 1;
-        ++lineNumber;
-        if (line.find('\0') != std::string::npos) return fail("not text");
-        const std::vector<std::string> w = Words(line);
-        if (w.empty() || w[0][0] == '#') continue;
-        if (ended) return fail("records after the end");
-
-        const std::string& kind = w[0];
-        long long a = 0, b = 0;
-        unsigned long long u = 0;
-        if (!haveVersion) {
-            if (kind != "kaldrex-recording" || w.size() != 2 || !ParseInteger(w[1], 0, 1000000, &a) || a < 1)
-                return fail("not a Kaldrex recording");
-            if (a > kRecordingVersion)
-                return fail("made by a newer Kaldrex (format " + w[1] + "; this one reads format " +
-                            std::to_string(kRecordingVersion) + ")");
-            haveVersion = true;
-        } else if (kind == "seed" && !inEvents) {
-            if (w.size() != 2 || !ParseInteger(w[1], 0, UINT32_MAX, &a)) return fail("bad seed");
-            seed = uint32_t(a);
-            haveSeed = true;
-        } else if (kind == "frequency" && !inEvents) {
-            if (w.size() != 2 || !ParseInteger(w[1], 1, INT64_MAX, &a)) return fail("bad counter frequency");
-            frequency = a;
-            haveFrequency = true;
-        } else if (kind == "setting" && !inEvents) {
-            if (w.size() != 3 || !ParseInteger(w[2], INT32_MIN, INT32_MAX, &a)) return fail("bad setting");
-            settings->push_back({w[1], int(a)});
-        } else if (kind == "m") {
-            Event e;
-            e.kind = Event::MESSAGE;
-            if (w.size() != 4 || !ParseInteger(w[1], 0, UINT32_MAX, &a) || !ParseUnsigned(w[2], &u) ||
-                !ParseInteger(w[3], INT64_MIN, INT64_MAX, &b))
-                return fail("bad message");
-            e.message = uint32_t(a);
-            e.wParam = WParam(u);
-            e.lParam = LParam(b);
-            events.push_back(e);
-            inEvents = true;
-        } else if (kind == "c" || kind == "f") {
-            if (w.size() != 2 || !ParseInteger(w[1], 0, INT64_MAX, &a)) return fail("bad counter reading");
-            if (kind == "f") events.push_back({Event::PASS, 0, 0, 0, 1});
-            events.push_back({Event::COUNTER, 0, 0, 0, a});
-            inEvents = true;
-        } else if (kind == "p") {
-            a = 1;
-            if (w.size() > 2 || (w.size() == 2 && !ParseInteger(w[1], 1, INT64_MAX, &a)))
-                return fail("bad pass count");
-            events.push_back({Event::PASS, 0, 0, 0, a});
-            inEvents = true;
-        } else if (kind == "end" && w.size() == 1) {
-            ended = true;
-        } else {
-            return fail("unknown record '" + kind + "'");
-        }
-    }
-    if (!haveVersion) {
-        *error = "not a Kaldrex recording";
-        return false;
-    }
-    if (!haveSeed || !haveFrequency) {
-        *error = "the header lacks its seed or counter frequency";
-        return false;
-    }
-    if (!ended) {
-        *error = "incomplete recording (it has no end)";
-        return false;
-    }
-    return true;
-}
-
-void WaitForRecordedPace()
-{
-    using namespace std::chrono;
-    const double due = double(replayCounter) / double(frequency);
-    const double now = duration<double>(steady_clock::now() - replayStart).count();
-    if (due <= now) return;
-    const double wait = std::min(due - now, kLongestWait);
-    std::this_thread::sleep_for(duration<double>(wait));
-    // Time that was skipped stays skipped: the pace goes on from here.
-    if (due - now > kLongestWait) replayStart -= duration_cast<steady_clock::duration>(duration<double>(due - now - wait));
-}
-
-}  // namespace
-
-// ------------------------------------------------------------------ public operations
-
-bool StartRecording(const char* path, const std::vector<RecordedSetting>& settings, std::string* error)
+bool RecordingLayer::StartRecording(const char* path, const std::vector<RecordedSetting>& settings,
+                                    std::string* error)
 {
     output = std::fopen(path, "w");
     if (!output) {
@@ -248,24 +102,42 @@ bool StartRecording(const char* path, const std::vector<RecordedSetting>& settin
     }
     outputPath = path;
     seed = uint32_t(std::time(nullptr));
-    lastReading = QueryPerformanceCounter();   // the recording's origin, read while still live
-    mode = recording::Mode::Record;
+    lastReading = host::QueryPerformanceCounter();   // the recording's origin
+    pendingPasses = 0;
+    mode = Mode::Record;
     std::fprintf(output, "kaldrex-recording %d\n", kRecordingVersion);
     std::fprintf(output, "seed %" PRIu32 "\n", seed);
-    std::fprintf(output, "frequency %" PRId64 "\n", QueryPerformanceFrequency());
+    std::fprintf(output, "frequency %" PRId64 "\n", host::QueryPerformanceFrequency());
     for (const RecordedSetting& s : settings) std::fprintf(output, "setting %s %d\n", s.name.c_str(), s.value);
     return !std::ferror(output);
 }
 
-bool StartReplay(const char* path, bool fast, std::vector<RecordedSetting>* settings, std::string* error)
+bool RecordingLayer::StartReplay(const char* path, bool fast, std::vector<RecordedSetting>* settings,
+                                 std::string* error)
 {
-    std::string text;
-    if (!ReadWhole(path, &text, error) || !Parse(text, settings, error)) {
-        events.clear();
+    // Only a regular file: a FIFO would hang the game before its window opens.
+    FileCheck check;
+    std::FILE* file = OpenRegularFile(path, kLargestRecording, &check);
+    if (!file) {
+        *error = Refusal(check);
         return false;
     }
-    mode = recording::Mode::Replay;
-    cursor = 0;
+    std::string bytes;
+    ReadToEnd(file, size_t(kLargestRecording) + 1, bytes);
+    const bool unread = std::ferror(file) != 0;
+    std::fclose(file);
+    if (unread) {
+        *error = "could not be read";
+        return false;
+    }
+    if ((long long)bytes.size() > kLargestRecording) {
+        *error = "too large for a recording";
+        return false;
+    }
+    if (!replay.Read(std::move(bytes), error)) return false;
+    *settings = replay.Settings();
+    seed = replay.Seed();
+    mode = Mode::Replay;
     passesLeft = 0;
     replayCounter = 0;
     replayFast = fast;
@@ -273,87 +145,144 @@ bool StartReplay(const char* path, bool fast, std::vector<RecordedSetting>* sett
     return true;
 }
 
-bool FinishRecording(std::string* error)
+bool RecordingLayer::Finish(std::string* error)
 {
-    if (mode == recording::Mode::Replay) {
-        events.clear();
-        mode = recording::Mode::Live;
+    if (mode == Mode::Replay) {
+        replay.Clear();
+        mode = Mode::Live;
         return true;
     }
-    if (mode != recording::Mode::Record || !output) return true;
+    if (mode != Mode::Record || !output) return true;
     WritePendingPasses();
     std::fputs("end\n", output);
     const bool written = !std::ferror(output);
     const bool closed = std::fclose(output) == 0;
     output = nullptr;
-    mode = recording::Mode::Live;
+    mode = Mode::Live;
     if (written && closed) return true;
     *error = "could not write " + outputPath + " whole";
     return false;
 }
 
-uint32_t CalendarTime()
+// ------------------------------------------------------------------ the message queue
+
+// The game's own MSG_QUIT is none of the desktop's business, and mouse moves do nothing in the game:
+// a recording leaves both out.
+bool RecordingLayer::Recorded(const Message& message)
 {
-    return mode == recording::Mode::Live ? uint32_t(std::time(nullptr)) : seed;
+    return message.message != MSG_QUIT && message.message != MSG_MOUSEMOVE;
 }
 
-void SetFrameObserver(FrameObserver observer)
+// A replay shows the recorded game, so of the host's messages it takes only the game's own quit and
+// the ways out: the close button and Escape.
+bool RecordingLayer::WayOut(const Message& message)
 {
-    frameObserver = observer;
+    return message.message == MSG_QUIT || message.message == MSG_CLOSE ||
+           (message.message == MSG_KEYDOWN && message.wParam == KEY_ESCAPE);
 }
 
-// ------------------------------------------------------------------ the hooks of the host layer
-
-namespace recording {
-
-Mode CurrentMode()
+bool RecordingLayer::PeekMessage(Message* message)
 {
-    return mode;
+    Message m;
+    while (host::PeekMessage(&m)) {
+        if (mode == Mode::Replay && !WayOut(m)) continue;
+        if (mode == Mode::Record && Recorded(m)) Write(m);
+        *message = m;
+        return true;
+    }
+    bool ended = false;
+    if (NextRecordedMessage(message, &ended)) {
+        message->window = host::FirstWindow();
+        return true;
+    }
+    if (ended) {
+        // The recorded game is over: the replay ends as a game does when it is closed.
+        *message = Message();
+        message->message = MSG_QUIT;
+        return true;
+    }
+    IdlePass();
+    return false;
 }
 
-void Delivered(const Message& message)
+void RecordingLayer::Write(const Message& message)
 {
-    if (mode != Mode::Record) return;
     WritePendingPasses();
     std::fprintf(output, "m %" PRIu32 " %" PRIuPTR " %" PRIdPTR "\n", message.message, message.wParam,
                  message.lParam);
 }
 
-bool NextMessage(Message* message, bool* ended)
+void RecordingLayer::WritePendingPasses()
 {
-    *ended = false;
+    if (pendingPasses == 1) std::fputs("p\n", output);
+    else if (pendingPasses > 1) std::fprintf(output, "p %" PRId64 "\n", pendingPasses);
+    pendingPasses = 0;
+}
+
+// Replay: the next recorded message before the game's next idle pass, if there is one; ended once
+// the whole recording has been played.
+bool RecordingLayer::NextRecordedMessage(Message* message, bool* ended)
+{
     if (mode != Mode::Replay) return false;
     // Counter readings the game did not take this time are passed over, so that a recording written
     // by hand need not know how often each frame reads the counter.
-    while (cursor < events.size() && events[cursor].kind == Event::COUNTER) replayCounter += events[cursor++].amount;
-    if (cursor == events.size()) {
+    const RecordedEvent* e = replay.Current();
+    for (; e && e->kind == RecordedEvent::COUNTER; e = replay.Current()) {
+        replayCounter = replayCounter > INT64_MAX - e->amount ? INT64_MAX : replayCounter + e->amount;
+        replay.Next();
+    }
+    if (!e) {
         *ended = true;
         return false;
     }
-    const Event& e = events[cursor];
-    if (e.kind != Event::MESSAGE) return false;
-    message->window = nullptr;
-    message->message = e.message;
-    message->wParam = e.wParam;
-    message->lParam = e.lParam;
-    ++cursor;
+    if (e->kind != RecordedEvent::MESSAGE) return false;
+    *message = Message();
+    message->message = e->message;
+    message->wParam = e->wParam;
+    message->lParam = e->lParam;
+    replay.Next();
     return true;
 }
 
-void IdlePass()
+// The game found no message waiting: a pass of its loop in which it may draw a frame.
+void RecordingLayer::IdlePass()
 {
     if (mode == Mode::Record) {
         ++pendingPasses;
         return;
     }
-    if (mode != Mode::Replay || cursor >= events.size() || events[cursor].kind != Event::PASS) return;
-    if (passesLeft == 0) passesLeft = events[cursor].amount;
-    if (--passesLeft == 0) ++cursor;
+    const RecordedEvent* e = replay.Current();
+    if (mode != Mode::Replay || !e || e->kind != RecordedEvent::PASSES) return;
+    if (passesLeft == 0) passesLeft = e->amount;
+    if (--passesLeft == 0) replay.Next();
 }
 
-int64_t Counter(int64_t live)
+void RecordingLayer::WaitMessage()
+{
+    // A replay's messages wait in the recording, never on the desktop.
+    if (mode != Mode::Replay) host::WaitMessage();
+}
+
+// ------------------------------------------------------------------ frames and the counter
+
+bool RecordingLayer::SwapBuffers(DeviceContext* dc)
+{
+    if (!dc) return false;
+    if (frameObserver) frameObserver(frameCount);
+    ++frameCount;
+    return host::SwapBuffers(dc);
+}
+
+void RecordingLayer::PaceFrame(double shortestSeconds)
+{
+    // A replay keeps to the pace of its recording (or to none, when fast).
+    if (mode != Mode::Replay) host::PaceFrame(shortestSeconds);
+}
+
+int64_t RecordingLayer::Counter()
 {
     if (mode == Mode::Record) {
+        const int64_t live = host::QueryPerformanceCounter();
         if (output) {
             const int64_t ticks = live - lastReading;
             if (pendingPasses == 1) {
@@ -367,27 +296,94 @@ int64_t Counter(int64_t live)
         lastReading = live;
         return live;
     }
-    if (mode != Mode::Replay) return live;
+    if (mode != Mode::Replay) return host::QueryPerformanceCounter();
     // A reading the recording does not hold (the game read the counter more often than it did when
-    // recorded) finds no time passed.
-    if (cursor < events.size() && events[cursor].kind == Event::COUNTER) {
-        replayCounter += events[cursor++].amount;
+    // recorded) finds no time passed. The readings stop at the counter's end rather than wrap.
+    const RecordedEvent* e = replay.Current();
+    if (e && e->kind == RecordedEvent::COUNTER) {
+        replayCounter = replayCounter > INT64_MAX - e->amount ? INT64_MAX : replayCounter + e->amount;
+        replay.Next();
         if (!replayFast) WaitForRecordedPace();
     }
     return replayCounter;
 }
 
-int64_t Frequency(int64_t live)
+int64_t RecordingLayer::Frequency()
 {
-    return mode == Mode::Replay ? frequency : live;
+    return mode == Mode::Replay ? replay.Frequency() : host::QueryPerformanceFrequency();
 }
 
-void FrameDone()
+void RecordingLayer::WaitForRecordedPace()
 {
-    if (frameObserver) frameObserver(frameCount);
-    ++frameCount;
+    using namespace std::chrono;
+    const double due = double(replayCounter) / double(replay.Frequency());
+    const double now = duration<double>(steady_clock::now() - replayStart).count();
+    if (due <= now) return;
+    const double wait = std::min(due - now, kLongestWait);
+    std::this_thread::sleep_for(duration<double>(wait));
+    // Time that was skipped stays skipped: the pace goes on from here.
+    if (due - now > kLongestWait) replayStart -= duration_cast<steady_clock::duration>(duration<double>(due - now - wait));
 }
 
-}  // namespace recording
+}  // namespace
+
+// ------------------------------------------------------------------ the recording's operations
+
+bool StartRecording(const char* path, const std::vector<RecordedSetting>& settings, std::string* error)
+{
+    return Layer().StartRecording(path, settings, error);
+}
+
+bool StartReplay(const char* path, bool fast, std::vector<RecordedSetting>* settings, std::string* error)
+{
+    return Layer().StartReplay(path, fast, settings, error);
+}
+
+bool FinishRecording(std::string* error)
+{
+    return Layer().Finish(error);
+}
+
+uint32_t CalendarTime()
+{
+    return Layer().CalendarTime();
+}
+
+void SetFrameObserver(FrameObserver observer)
+{
+    Layer().SetFrameObserver(observer);
+}
+
+// ------------------------------------------------------------------ Window.h's functions over the host's
+
+bool PeekMessage(Message* message)
+{
+    return Layer().PeekMessage(message);
+}
+
+void WaitMessage()
+{
+    Layer().WaitMessage();
+}
+
+bool SwapBuffers(DeviceContext* dc)
+{
+    return Layer().SwapBuffers(dc);
+}
+
+void PaceFrame(double shortestSeconds)
+{
+    Layer().PaceFrame(shortestSeconds);
+}
+
+int64_t QueryPerformanceCounter()
+{
+    return Layer().Counter();
+}
+
+int64_t QueryPerformanceFrequency()
+{
+    return Layer().Frequency();
+}
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 // Recorded games. A game depends only on its seed, its settings, the messages the desktop delivers
 // and the readings of the high-resolution counter; a recording keeps all of these, so that the game
-// can be shown again frame for frame. The message queue and the counter of the platform layer play
-// a recording back in place of the desktop, so nothing above this layer knows the difference.
+// can be shown again frame for frame. The recording is a layer between the host and the game: it
+// implements the message queue's taking, the counter, the buffer swap and the frame pacing of
+// Window.h over the host's own (Host.h), so that it keeps what the host delivers or plays a recording
+// back in place of the desktop. Nothing above this layer knows the difference, and no host needs to.
 //
 // The file is text, one record a line:
 //   kaldrex-recording 1           the format and its version
@@ -31,9 +33,9 @@ const int kRecordingVersion = 1;
 // Starts writing a recording of this run to path. False, with a reason, when the file can't be made.
 bool StartRecording(const char* path, const std::vector<RecordedSetting>& settings, std::string* error);
 
-// Reads the recording at path whole and makes this run play it back: its settings are returned, the
-// desktop's own messages are ignored but for the window's close button and Escape, and when the
-// recording ends the game is told to quit. fast: the frames follow each other as fast as they are
+// Reads the recording at path, checks all of it and makes this run play it back: its settings are
+// returned, the desktop's own messages are ignored but for the window's close button and Escape, and
+// when the recording ends the game is told to quit. fast: the frames follow each other as fast as they are
 // drawn, rather than at the pace they were recorded at. False, with a reason, for a missing,
 // truncated, corrupted or newer recording.
 bool StartReplay(const char* path, bool fast, std::vector<RecordedSetting>* settings, std::string* error);

@@ -1,7 +1,10 @@
 #pragma once
 // The host system as the game sees it: window classes, windows and their messages, virtual-key codes,
 // message boxes, full-screen display modes, pixel formats, OpenGL contexts, buffer swaps, the cursor
-// and the high-resolution counter. The game speaks only to this; platform/sdl/ implements it.
+// and the high-resolution counter. The game speaks only to this. A host implements it (platform/sdl
+// over SDL2 for the game, platform/null without a display for the unit tests and fuzzers), all but
+// PeekMessage, WaitMessage, SwapBuffers, PaceFrame and the counter: the recording layer
+// (Recording.cpp) implements those over the host's own (Host.h).
 #include <cstdint>
 
 namespace platform {

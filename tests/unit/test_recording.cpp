@@ -184,13 +184,19 @@ TEST_F(Recording, BrokenRecordingsAreRefusedWithAReason)
         {"kaldrex-recording 1\nseed 1\nfrequency 1000\nf 16\nseed 2\nend\n", "line 5: unknown record 'seed'"},
         {"kaldrex-recording 1\nseed 1\nfrequency 1000\nsetting bMusic\nend\n", "line 4: bad setting"},
         {std::string(withNul, sizeof withNul - 1), "line 4: not text"},
+        // What the one line quotes is short and harmless to a terminal.
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\n\x1b[31mred 1\nend\n", "line 4: unknown record '?[31mred'"},
+        {"kaldrex-recording 1\nseed 1\nfrequency 1000\n" + std::string(20 << 20, 'z') + " 1\nend\n",
+         "line 4: unknown record 'zzzzzzzzzzzzzzzzzzzzzzzz...'"},
+        {"kaldrex-recording " + std::string(20 << 20, '0') + "2\nend\n", "line 1: made by a newer Kaldrex (format 2;"},
     };
     for (const auto& c : cases) {
         WriteFile("broken.rec", c.text);
         std::vector<platform::RecordedSetting> settings;
         std::string error;
-        EXPECT_FALSE(platform::StartReplay("broken.rec", true, &settings, &error)) << c.text;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << "for\n" << c.text << "\nsaid: " << error;
+        EXPECT_FALSE(platform::StartReplay("broken.rec", true, &settings, &error)) << c.text.substr(0, 200);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << "for\n" << c.text.substr(0, 200) << "\nsaid: " << error;
+        EXPECT_LT(error.size(), 120u) << error.substr(0, 200);
         Message m;
         EXPECT_FALSE(platform::PeekMessage(&m)) << "a refused recording leaves the game live";
     }
@@ -200,6 +206,43 @@ TEST_F(Recording, BrokenRecordingsAreRefusedWithAReason)
     EXPECT_FALSE(platform::StartReplay("/dev/zero", true, &settings, &error));
     EXPECT_EQ(error, "not a regular file");
     EXPECT_FALSE(platform::StartReplay(".", true, &settings, &error));
+}
+
+// What the host delivers during a replay: the ways out and the game's own quit reach the game, in
+// the order they came and ahead of the recording's messages; nothing else does. Over a recording,
+// the game's own quit is not written down.
+TEST_F(Recording, AReplayTakesOnlyTheWaysOutFromTheHost)
+{
+    WriteFile("quiet.rec", std::string(kHeader) + "m 256 38 1\nf 16\nend\n");
+    std::vector<platform::RecordedSetting> settings;
+    std::string error;
+    ASSERT_TRUE(platform::StartReplay("quiet.rec", true, &settings, &error)) << error;
+    using platform::PostMessage;
+    PostMessage(nullptr, platform::MSG_KEYDOWN, platform::KEY_SPACE, 1);
+    PostMessage(nullptr, platform::MSG_KEYDOWN, platform::KEY_ESCAPE, 1);
+    PostMessage(nullptr, platform::MSG_ACTIVATE, 0, 0);
+    PostMessage(nullptr, platform::MSG_SIZE, 0, 0);
+    PostMessage(nullptr, platform::MSG_KEYUP, platform::KEY_ESCAPE, 0xC0000001);
+    PostMessage(nullptr, platform::MSG_CLOSE, 0, 0);
+    platform::PostQuitMessage(3);
+    std::vector<std::pair<uint32_t, platform::WParam>> seen;
+    Message m;
+    while (platform::PeekMessage(&m)) seen.push_back({m.message, m.wParam});
+    const std::vector<std::pair<uint32_t, platform::WParam>> expected = {
+        {platform::MSG_KEYDOWN, platform::KEY_ESCAPE}, {platform::MSG_CLOSE, 0}, {platform::MSG_QUIT, 3},
+        {platform::MSG_KEYDOWN, platform::KEY_UP}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_TRUE(platform::FinishRecording(&error)) << error;
+
+    ASSERT_TRUE(platform::StartRecording("quit.rec", {}, &error)) << error;
+    PostMessage(nullptr, platform::MSG_KEYDOWN, platform::KEY_ESCAPE, 1);
+    platform::PostQuitMessage(0);
+    while (platform::PeekMessage(&m)) {
+    }
+    ASSERT_TRUE(platform::FinishRecording(&error)) << error;
+    const std::string text = ReadFile("quit.rec");
+    EXPECT_NE(text.find("\nm 256 27 1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nm 18 "), std::string::npos) << text;
 }
 
 // The counter's readings come from a recording here, so the minute away takes no time at all.

@@ -1,18 +1,18 @@
-#include "platform/RecordingHooks.h"
-#include "platform/Window.h"
+// The high-resolution counter over SDL's.
+#include "platform/Host.h"
 
 #include <SDL.h>
 
-namespace platform {
+namespace platform::host {
 
 int64_t QueryPerformanceCounter()
 {
-    return recording::Counter(int64_t(SDL_GetPerformanceCounter()));
+    return int64_t(SDL_GetPerformanceCounter());
 }
 
 int64_t QueryPerformanceFrequency()
 {
-    return recording::Frequency(int64_t(SDL_GetPerformanceFrequency()));
+    return int64_t(SDL_GetPerformanceFrequency());
 }
 
-}  // namespace platform
+}  // namespace platform::host

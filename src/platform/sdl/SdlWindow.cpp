@@ -1,7 +1,7 @@
 // The window, message, display-mode, pixel-format and OpenGL-context services over SDL2.
 #include "platform/Window.h"
 
-#include "platform/RecordingHooks.h"
+#include "platform/Host.h"
 
 #include <SDL.h>
 
@@ -60,12 +60,8 @@ namespace {
 
 std::map<std::string, WindowClass> classes;
 std::vector<Window*> windows;
-// Messages waiting for the game; fromDesktop tells those the desktop sent from those the game posted.
-struct Queued {
-    Message message;
-    bool fromDesktop = false;
-};
-std::deque<Queued> queue;
+// Messages waiting for the game: what the desktop sent and what the game posted.
+std::deque<Message> queue;
 bool videoReady = false;
 int cursorCount = 0;
 
@@ -112,10 +108,6 @@ uint32_t ButtonKey(int button)
     }
 }
 
-Window* PadWindow()
-{
-    return windows.empty() ? nullptr : windows.front();
-}
 
 void Queue(Window* w, uint32_t message, WParam wParam, LParam lParam);
 bool KeyboardHolds(uint32_t key);
@@ -123,7 +115,7 @@ bool KeyboardHolds(uint32_t key);
 void QueuePadKey(uint32_t key, bool down)
 {
     const LParam flags = down ? 1 : (LParam(1) | (LParam(1) << 30) | (LParam(1) << 31));
-    Queue(PadWindow(), down ? MSG_KEYDOWN : MSG_KEYUP, key, flags);
+    Queue(host::FirstWindow(), down ? MSG_KEYDOWN : MSG_KEYUP, key, flags);
 }
 
 void PadPress(uint32_t key, Holder holder, bool down)
@@ -302,26 +294,14 @@ uint32_t KeyCode(SDL_Scancode sc)
     }
 }
 
-void Post(Window* w, uint32_t message, WParam wParam, LParam lParam, bool fromDesktop)
-{
-    Queued q;
-    q.message.window = w;
-    q.message.message = message;
-    q.message.wParam = wParam;
-    q.message.lParam = lParam;
-    q.fromDesktop = fromDesktop;
-    queue.push_back(q);
-}
-
-// A message from the desktop. A replay shows the recorded game, so of the desktop's own messages it
-// takes only the ways out: the close button and Escape.
 void Queue(Window* w, uint32_t message, WParam wParam, LParam lParam)
 {
-    if (recording::CurrentMode() == recording::Mode::Replay) {
-        const bool wayOut = message == MSG_CLOSE || (message == MSG_KEYDOWN && wParam == KEY_ESCAPE);
-        if (!wayOut) return;
-    }
-    Post(w, message, wParam, lParam, true);
+    Message m;
+    m.window = w;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    queue.push_back(m);
 }
 
 void QueueKey(const SDL_KeyboardEvent& e)
@@ -519,8 +499,8 @@ bool DestroyWindow(Window* window)
         windows.erase(windows.begin() + long(i));
         SDL_DestroyWindow(window->sdl);
         // Messages still queued for it must never reach a window procedure.
-        for (Queued& q : queue)
-            if (q.message.window == window) q.message.window = nullptr;
+        for (Message& m : queue)
+            if (m.window == window) m.window = nullptr;
         delete window;
         return true;
     }
@@ -545,6 +525,11 @@ Window* SetFocus(Window* window)
     return window;
 }
 
+Window* host::FirstWindow()
+{
+    return windows.empty() ? nullptr : windows.front();
+}
+
 bool GetClientSize(Window* window, int* width, int* height)
 {
     if (!window) return false;
@@ -561,36 +546,18 @@ int ShowCursor(bool show)
 
 // ------------------------------------------------------------------ message queue
 
-bool PeekMessage(Message* message)
+bool host::PeekMessage(Message* message)
 {
     PumpEvents();
-    if (!queue.empty()) {
-        const Queued q = queue.front();
-        queue.pop_front();
-        // Mouse moves do nothing in the game; a recording leaves them out.
-        if (q.fromDesktop && q.message.message != MSG_MOUSEMOVE) recording::Delivered(q.message);
-        *message = q.message;
-        return true;
-    }
-    bool ended = false;
-    if (recording::NextMessage(message, &ended)) {
-        message->window = windows.empty() ? nullptr : windows.front();
-        return true;
-    }
-    if (ended) {
-        // The recorded game is over: the replay ends as a game does when it is closed.
-        *message = Message();
-        message->message = MSG_QUIT;
-        return true;
-    }
-    recording::IdlePass();
-    return false;
+    if (queue.empty()) return false;
+    *message = queue.front();
+    queue.pop_front();
+    return true;
 }
 
-void WaitMessage()
+void host::WaitMessage()
 {
-    // A replay's messages wait in the recording, never on the desktop.
-    if (!queue.empty() || !videoReady || recording::CurrentMode() == recording::Mode::Replay) return;
+    if (!queue.empty() || !videoReady) return;
     // Woken now and then all the same, so that nothing can keep the game asleep for good.
     SDL_WaitEventTimeout(nullptr, 500);
 }
@@ -612,12 +579,12 @@ Result DispatchMessage(const Message* message)
 
 void PostQuitMessage(int exitCode)
 {
-    Post(nullptr, MSG_QUIT, WParam(exitCode), 0, false);
+    Queue(nullptr, MSG_QUIT, WParam(exitCode), 0);
 }
 
 bool PostMessage(Window* window, uint32_t message, WParam wParam, LParam lParam)
 {
-    Post(window, message, wParam, lParam, true);
+    Queue(window, message, wParam, lParam);
     return true;
 }
 
@@ -789,19 +756,17 @@ bool DeleteGLContext(GLContext* context)
     return true;
 }
 
-bool SwapBuffers(DeviceContext* dc)
+bool host::SwapBuffers(DeviceContext* dc)
 {
     if (!dc || !dc->window) return false;
-    recording::FrameDone();
     SDL_GL_SwapWindow(dc->window->sdl);
     return true;
 }
 
-void PaceFrame(double shortestSeconds)
+void host::PaceFrame(double shortestSeconds)
 {
     using namespace std::chrono;
     static steady_clock::time_point previous;
-    if (recording::CurrentMode() == recording::Mode::Replay) return;
     std::this_thread::sleep_until(previous + duration_cast<steady_clock::duration>(duration<double>(shortestSeconds)));
     previous = steady_clock::now();
 }
