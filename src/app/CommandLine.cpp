@@ -18,7 +18,7 @@ const char* const kVersion = KALDREX_VERSION;
 const char* const kUsage =
     "usage: kaldrex [--windowed | --fullscreen] [--size WxH]\n"
     "               [--record FILE | --replay FILE | --script FILE] [--fast]\n"
-    "               [--capture DIR --capture-at N[,N...]]\n"
+    "               [--capture DIR --capture-at N[,N...]] [--high-scores]\n"
     "  --windowed          play in a window this time, whatever Kaldrex.ini says\n"
     "  --fullscreen        play full screen this time, whatever Kaldrex.ini says\n"
     "  --size WxH          the window (or screen mode) this time, for example 1024x768\n"
@@ -30,6 +30,7 @@ const char* const kUsage =
     "  --capture DIR       write the frames named by --capture-at into DIR, as PPM pictures, and\n"
     "                      the state of the world at each of them into DIR/capture.txt\n"
     "  --capture-at LIST   the frames to capture, counted from 0, separated by commas\n"
+    "  --high-scores       show the ten best games and end\n"
     "  --help              show this and end\n"
     "  --version           show the game's name and version and end\n";
 
@@ -82,7 +83,8 @@ int UsageError(const char* what, const char* value)
 
 int ParseCommandLine(int argc, char** argv, CommandLine* options)
 {
-    enum { RECORD = 1, REPLAY, SCRIPT, FAST, CAPTURE, CAPTURE_AT, HELP, VERSION, WINDOWED, FULLSCREEN, SIZE };
+    enum { RECORD = 1, REPLAY, SCRIPT, FAST, CAPTURE, CAPTURE_AT, HELP, VERSION, WINDOWED, FULLSCREEN, SIZE,
+           HIGH_SCORES };
     static const option longOptions[] = {
         {"record", required_argument, nullptr, RECORD},
         {"replay", required_argument, nullptr, REPLAY},
@@ -95,6 +97,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
         {"windowed", no_argument, nullptr, WINDOWED},
         {"fullscreen", no_argument, nullptr, FULLSCREEN},
         {"size", required_argument, nullptr, SIZE},
+        {"high-scores", no_argument, nullptr, HIGH_SCORES},
         {nullptr, 0, nullptr, 0},
     };
     optind = 1;
@@ -131,6 +134,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
         case SIZE:
             if (!ParseSize(optarg, &options->width, &options->height)) return UsageError("bad size (WxH)", optarg);
             break;
+        case HIGH_SCORES: options->highScores = true; break;
         case ':': return UsageError("option needs a value", given);
         default: return UsageError("unknown option", given);
         }

@@ -15,6 +15,7 @@ struct CommandLine {
     // leaves the options screen with "Back"): -1 keeps the setting, 0 windowed, 1 full screen.
     int fullscreen = -1;             // --windowed, --fullscreen
     int width = 0, height = 0;       // --size WxH; 0 keeps the settings' size
+    bool highScores = false;         // --high-scores: show the table of the best games and end
 };
 
 // Reads argv into options. Returns -1 when the game is to run, else the exit code to end with at once

@@ -135,10 +135,11 @@ std::string DescribeWorld()
     char text[512];
     std::snprintf(text, sizeof text,
                   "stage %d ship %.9g %.9g hull %.9g shield %.9g dead %d guns %d %d %d shots %zu %zu "
-                  "craft %zu explosions %zu scroll %.9g random %u",
+                  "craft %zu explosions %zu scroll %.9g random %u score %lld",
                   stageCounter, p ? p->position.x : 0.0f, p ? p->position.y : 0.0f, p ? p->hull : 0.0f,
                   p ? p->shield : 0.0f, p ? int(p->dead) : 0, p ? p->GetGunLevel(0) : 0, p ? p->GetGunLevel(1) : 0,
                   p ? p->GetGunLevel(2) : 0, world.playerShots.size(), world.enemyShots.size(),
-                  world.enemies.size(), world.explosions.size(), Camera::Instance().scroll, RandomState());
+                  world.enemies.size(), world.explosions.size(), Camera::Instance().scroll, RandomState(),
+                  (long long)world.score);
     return text;
 }

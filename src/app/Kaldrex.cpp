@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <csignal>
 #include <cstdint>
 #include <new>
 
@@ -26,6 +27,7 @@ using namespace platform;
 std::unique_ptr<GameStage> currentStage;
 int stageCounter = 0;
 bool keys[256];
+bool keysPressed[256];
 bool bQuit = false;
 bool bActive = true;
 bool bPaused = false;
@@ -40,6 +42,10 @@ DeviceContext* hDC = nullptr;
 GLContext* hRC = nullptr;
 
 static bool displayModeChanged = false;
+
+// Set by Ctrl-C in a terminal, SIGTERM or SIGHUP: the game ends at the next pass, as the close
+// button ends it.
+static volatile std::sig_atomic_t endSignalled = 0;
 
 // The stages' timers count whole milliseconds and drop each frame's fraction, so frames shorter than a
 // millisecond would hold the menu's and shop's key timers still and leave them deaf to every key. Frames
@@ -76,8 +82,13 @@ int KaldrexMain()
 
     if (!CreateMainWindow("Kaldrex", settings.iScreenWidth, settings.iScreenHeight, 32, settings.bFullscreen))
         return 1;
+    CatchEndSignals();
 
     while (!bQuit) {
+        if (endSignalled) {
+            bQuit = true;
+            break;
+        }
         Message msg;
         if (PeekMessage(&msg)) {
             if (msg.message == MSG_QUIT) {
@@ -96,23 +107,38 @@ int KaldrexMain()
                 PaceFrame(kShortestFrame);
             }
         }
-        if (!bPaused) RouteKeys();
-        if (keys[KEY_TAB]) {
-            keys[KEY_TAB] = false;
-            settings.bShowFPS = !settings.bShowFPS;
-        }
-        if (keys[KEY_P] || keys[KEY_PAUSE]) {
-            keys[KEY_P] = keys[KEY_PAUSE] = false;
-            bPaused = !bPaused && Pausable();
-        }
-        if (keys[KEY_ESCAPE]) bQuit = true;
+        HandleKeys();
         // A minimised game draws nothing: it sleeps until the desktop has something for it.
         if (!bActive && !bQuit) WaitMessage();
     }
 
+    // A game quit during a level counts as far as it went.
+    if (GameStageLevel* level = dynamic_cast<GameStageLevel*>(currentStage.get())) level->CountScore();
     currentStage.reset();
     DestroyMainWindow();
     return 0;
+}
+
+// Down now, or went down since the last pass: a tap shorter than a frame counts all the same.
+static bool KeyDown(uint32_t key)
+{
+    return keys[key] || keysPressed[key];
+}
+
+void HandleKeys()
+{
+    if (!bPaused) RouteKeys();
+    Settings& settings = Settings::Instance();
+    if (KeyDown(KEY_TAB)) {
+        keys[KEY_TAB] = false;
+        settings.bShowFPS = !settings.bShowFPS;
+    }
+    if (KeyDown(KEY_P) || KeyDown(KEY_PAUSE)) {
+        keys[KEY_P] = keys[KEY_PAUSE] = false;
+        bPaused = !bPaused && Pausable();
+    }
+    if (KeyDown(KEY_ESCAPE)) bQuit = true;
+    for (bool& k : keysPressed) k = false;
 }
 
 // Each held key is one call on the stage that is current at that moment.
@@ -126,7 +152,22 @@ void RouteKeys()
         {KEY_RETURN, &GameStage::OnFire},
     };
     for (const Route& r : routes)
-        if (keys[r.key] && currentStage) (currentStage.get()->*r.action)();
+        if (KeyDown(r.key) && currentStage) (currentStage.get()->*r.action)();
+}
+
+static void OnEndSignal(int)
+{
+    endSignalled = 1;
+}
+
+void CatchEndSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal ends the program at once, should the way out ever hang.
+    action.sa_flags = SA_RESETHAND;
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
 }
 
 bool RenderFrame()
@@ -142,7 +183,10 @@ bool RenderFrame()
         Camera::Instance().Update(elapsed);
     }
     currentStage->DrawOverlay(iWindowWidth, iWindowHeight);
-    if (bPaused) Font::Instance().Print(0, 420, "Paused", 1, true);
+    if (bPaused) {
+        Font::Instance().Print(0, 420, "Paused", 1, true);
+        Font::Instance().Print(0, 390, "Press P to go on", 0, true);
+    }
     return true;
 }
 
@@ -184,6 +228,7 @@ static bool Fail(const char* text)
 bool CreateMainWindow(const char* title, int width, int height, int bits, bool fullscreen)
 {
     for (bool& k : keys) k = false;
+    for (bool& k : keysPressed) k = false;
     Rect rect = {0, 0, width, height};
     hInstance = GetModuleHandle();
     pixelFormat = MakePixelFormat(bits);
@@ -292,6 +337,7 @@ Result MainWindowProc(Window* window, uint32_t message, WParam wParam, LParam lP
         return 0;
     case MSG_KEYDOWN:
         keys[wParam & 0xFF] = true;
+        keysPressed[wParam & 0xFF] = true;
         return 0;
     case MSG_KEYUP:
         keys[wParam & 0xFF] = false;

@@ -11,10 +11,14 @@ class GameStage;
 extern std::unique_ptr<GameStage> currentStage;
 extern int stageCounter;
 extern bool keys[256];
+// Keys that went down since the last pass routed the keys, whether or not they are still down.
+extern bool keysPressed[256];
 
 int KaldrexMain();
 bool RenderFrame();
 void RouteKeys();
+void HandleKeys();        // the keys of one pass: routed, then Tab, P and Escape
+void CatchEndSignals();   // SIGINT, SIGTERM and SIGHUP end the game at its next pass
 void ChangeStage();
 bool Pausable();
 

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameCapture.h"
 #include "app/Kaldrex.h"
+#include "base/HighScores.h"
 #include "base/Settings.h"
 #include "platform/Recording.h"
 
@@ -75,6 +76,8 @@ bool StartRun(const CommandLine& options, std::string* error)
     const bool replay = !options.replayPath.empty();
     const std::string& input = replay ? options.replayPath : options.scriptPath;
     if (!input.empty()) {
+        // Games shown again or played by a script are no player's games: the table is never saved.
+        HighScores::Instance().persistent = false;
         std::vector<platform::RecordedSetting> recorded;
         if (platform::StartReplay(input.c_str(), options.fast, &recorded, error) &&
             ApplyRecordedSettings(recorded, replay, error)) {

@@ -10,6 +10,8 @@
 #include "app/InstalledGame.h"
 #include "app/Kaldrex.h"
 #include "app/RecordedGame.h"
+#include "base/GameFolders.h"
+#include "base/HighScores.h"
 #include "platform/Window.h"
 
 int main(int argc, char** argv)
@@ -25,6 +27,14 @@ int main(int argc, char** argv)
     if (!StartInPlayerDir(&options, &error)) {
         std::fprintf(stderr, "kaldrex: %s\n", error.c_str());
         return 1;
+    }
+    if (options.highScores) {
+        const HighScores& table = HighScores::Instance();
+        std::fputs(table.Listing().c_str(), stdout);
+        if (table.leftAlone)
+            std::fprintf(stderr, "kaldrex: %s: %s; the game leaves it as it is\n",
+                         GameFolders::Instance().Data(HighScores::kFileName).c_str(), table.problem.c_str());
+        return 0;
     }
     // Without its data the game would open a window with nothing to show in it.
     char folder[PATH_MAX];

@@ -1,11 +1,14 @@
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -156,4 +159,25 @@ std::FILE* OpenRegularFileForWriting(const char* path, WriteStart start, FileChe
         close(fd);
     }
     return file;
+}
+
+int CreateScratchFile(const std::string& target, std::string& name)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char noise[8];
+        if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != ssize_t(sizeof noise)) {
+            // No entropy yet this early after boot: the clock and the process still give a name
+            // nobody can be sure to have planted, and the exclusive create guards the rest.
+            const unsigned long long mix = (unsigned long long)std::time(nullptr) * 2654435761ULL ^
+                                           (unsigned long long)getpid() << 20 ^ (unsigned long long)attempt;
+            std::memcpy(noise, &mix, sizeof noise);
+        }
+        name = target + ".";
+        for (unsigned char n : noise) name += kLetters[n % (sizeof kLetters - 1)];
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
 }

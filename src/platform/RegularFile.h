@@ -53,3 +53,9 @@ std::FILE* OpenRegularFileForWriting(const char* path, WriteStart start, FileChe
 
 // The same for a file descriptor, which the caller owns (closing it); -1 on refusal.
 int OpenRegularFileDescriptorForWriting(const char* path, WriteStart start, FileCheck* check = nullptr);
+
+// Creates a file of a fresh name beside target (target + "." + eight random letters), exclusively: an
+// existing file, and above all a link planted under the name, makes the attempt fail instead of being
+// written through. The new file gets the mode of an ordinary new file (0666 less the umask). Returns
+// the descriptor for writing and sets name; -1 when no such file could be made.
+int CreateScratchFile(const std::string& target, std::string& name);

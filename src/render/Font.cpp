@@ -65,9 +65,15 @@ Font::~Font()
 
 void Font::Print(int x, int y, const char* text, int set, bool centred)
 {
+    PrintLarge(x, y, text, set, centred, 1);
+}
+
+void Font::PrintLarge(int x, int y, const char* text, int set, bool centred, int scale)
+{
     if (!text) text = "";
+    if (scale < 1) scale = 1;
     const int length = int(std::strlen(text));
-    if (centred) x = x + kGridWidth / 2 - (length * kGlyphWidth) / 2;
+    if (centred) x = x + kGridWidth / 2 - (length * kGlyphWidth * scale) / 2;
     if (set > 1) set = 1;
 
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -77,6 +83,7 @@ void Font::Print(int x, int y, const char* text, int set, bool centred)
         // The text grid with its origin at the bottom left, whatever the window's size.
         const ScreenProjection grid(0, kGridWidth, 0, kGridHeight);
         glTranslatef(float(x), float(y), 0.0f);
+        if (scale != 1) glScalef(float(scale), float(scale), 1.0f);
         glListBase(listBase - kFirstCharacter + kGlyphsPerSet * set);
         glCallLists(length, GL_UNSIGNED_BYTE, text);
     }

@@ -2,11 +2,15 @@
 #include "stages/GameStageLevel.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
+#include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "base/HighScores.h"
 #include "base/Random.h"
 #include "base/Settings.h"
 #include "base/ShellState.h"
@@ -49,6 +53,19 @@ const int kFpsLabelX = 520;
 const int kFpsValueX = 580;
 const int kFpsY = 455;
 const int kDeathMessageY = 240;
+// The score in the top left corner, which nothing else uses; the lines beneath the lost ship's
+// message, and the boss's fall a little above the middle, in letters twice the size.
+const int kScoreX = 16;
+const int kScoreY = 455;
+const int kScoreLineY = 200;
+const int kBestLineY = 170;
+const int kBossLineY = 290;
+const int kBossLineScale = 2;
+const int kBossScoreY = 240;
+const int kBossBestY = 210;
+const int kBossEscapeY = 150;
+// The points of a destroyed craft rise this many grid pixels while they are shown.
+const float kPopupRise = 24.0f;
 
 Player* Ship()
 {
@@ -94,6 +111,7 @@ GameStageLevel::GameStageLevel(int level)
     TimeManager::Instance().GetElapsed();
     fade = 1.0f;
     deathTime = 0.0f;
+    HighScores::Instance().NewGame();
 }
 
 GameStageLevel::GameStageLevel(FieldsOnly) {}
@@ -101,6 +119,13 @@ GameStageLevel::GameStageLevel(FieldsOnly) {}
 bool GameStageLevel::Update(float elapsedMs)
 {
     SceneManager::Instance().Update(elapsedMs);
+    // The game counts when the boss falls and when the ship is lost, each once.
+    const bool bossDestroyed = SceneManager::Instance().bossDestroyed;
+    if (Ship()->dead != countedDeath || bossDestroyed != countedBoss) {
+        countedDeath = Ship()->dead;
+        countedBoss = bossDestroyed;
+        CountScore();
+    }
     if (!Ship()->dead) {
         fade -= elapsedMs / kFadeTime;
         if (fade < 0.0f) fade = 0.0f;
@@ -112,8 +137,20 @@ bool GameStageLevel::Update(float elapsedMs)
     return deathTime <= kDeathShowTime;
 }
 
+void GameStageLevel::CountScore()
+{
+    const SceneManager& world = SceneManager::Instance();
+    const Reach reach = world.bossDestroyed ? Reach::BossDestroyed
+                        : world.bossReached ? Reach::BossReached
+                                            : Reach::LevelStart;
+    HighScores::Instance().Count(world.score, Settings::Instance().iDifficulty, reach);
+}
+
 void GameStageLevel::DrawScene()
 {
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
     SceneManager::Instance().Draw();
 }
 
@@ -156,6 +193,51 @@ void GameStageLevel::DrawOverlay(int width, int height)
         font.Print(kFpsValueX, kFpsY, fps, 0, false);
     }
     if (ship->dead) font.Print(0, kDeathMessageY, "You are dead!", 0, true);
+    DrawScore(width, height);
+    DrawEndLines();
+}
+
+void GameStageLevel::DrawScore(int width, int height)
+{
+    const SceneManager& world = SceneManager::Instance();
+    Font& font = Font::Instance();
+    char text[48];
+    std::snprintf(text, sizeof text, "Score %" PRId64, world.score);
+    font.Print(kScoreX, kScoreY, text, 0, false);
+
+    if (width <= 0 || height <= 0 || viewport[2] <= 0 || viewport[3] <= 0) return;
+    for (const SceneManager::ScorePopup& popup : world.scorePopups) {
+        double wx = 0.0, wy = 0.0, wz = 0.0;
+        if (gluProject(popup.position.x, popup.position.y, popup.position.z, modelview, projection, viewport, &wx,
+                       &wy, &wz) != GL_TRUE || wz < 0.0 || wz > 1.0)
+            continue;
+        std::snprintf(text, sizeof text, "%d", popup.points);
+        const double rise = kPopupRise * popup.age / SceneManager::kScorePopupTime;
+        const double gx = (wx - viewport[0]) * 640.0 / viewport[2] - std::strlen(text) * 8.0;
+        const double gy = (wy - viewport[1]) * 480.0 / viewport[3] + rise;
+        if (gx < -640.0 || gx > 1280.0 || gy < -480.0 || gy > 960.0) continue;
+        font.Print(int(gx), int(gy), text, 0, false);
+    }
+}
+
+void GameStageLevel::DrawEndLines()
+{
+    const SceneManager& world = SceneManager::Instance();
+    const bool dead = Ship()->dead;
+    if (!dead && !world.bossDestroyed) return;
+    Font& font = Font::Instance();
+    char score[48], best[48];
+    std::snprintf(score, sizeof score, "Score %" PRId64, world.score);
+    std::snprintf(best, sizeof best, "Best %" PRId64, HighScores::Instance().Best(world.score));
+    if (dead) {
+        font.Print(0, kScoreLineY, score, 0, true);
+        font.Print(0, kBestLineY, best, 0, true);
+        return;
+    }
+    font.PrintLarge(0, kBossLineY, "Boss destroyed!", 1, true, kBossLineScale);
+    font.Print(0, kBossScoreY, score, 0, true);
+    font.Print(0, kBossBestY, best, 0, true);
+    font.Print(0, kBossEscapeY, "Escape ends the game", 0, true);
 }
 
 void GameStageLevel::OnUp()

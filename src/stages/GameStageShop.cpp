@@ -22,6 +22,10 @@ namespace {
 const int kFirstShopPoints = 7;
 const int kLaterShopPoints = 3;
 const int kContinueItem = 3;
+// A line on what the keys do beneath the list, and beneath it, while points are left, that
+// Continue gives them up.
+const int kKeysHintY = 60;
+const int kPointsHintY = 30;
 
 // The hidden unlock: these items chosen in this order, then a sale that leaves exactly these points
 // and this rocket level. Buying resets the sequence, so the rocket level has to be bought beforehand.
@@ -97,6 +101,8 @@ void GameStageShop::DrawOverlay(int width, int height)
         std::snprintf(number, sizeof number, "%d", ship->GetGunLevel(gun));
         font.Print(530, 280 - 40 * gun, number, SetOf(gun), false);
     }
+    font.Print(0, kKeysHintY, "Left sells  Right buys  Return chooses", 0, true);
+    if (weaponPoints > 0) font.Print(0, kPointsHintY, "Points left are lost on Continue", 0, true);
 }
 
 int GameStageShop::SetOf(int item) const

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +66,9 @@ void SceneManager::Reset()
     Clear();
     player.reset();
     player.reset(new Player());
+    score = 0;
+    bossReached = false;
+    bossDestroyed = false;
 }
 
 void SceneManager::Clear()
@@ -79,6 +83,7 @@ void SceneManager::Clear()
     enemyShots.clear();
     enemies.clear();
     explosions.clear();
+    scorePopups.clear();
 }
 
 void SceneManager::AddPlayerShot(Bullet* shot) { playerShots.emplace_back(shot); }
@@ -124,6 +129,7 @@ void SceneManager::Update(float elapsedMs)
     UpdateEnemies(elapsedMs);
     UpdateEnemyShots(elapsedMs);
     Sweep(explosions, [elapsedMs](Explosion* explosion) { return explosion->Update(elapsedMs); });
+    UpdateScore(elapsedMs);
 
     const Camera& camera = Camera::Instance();
     if (camera.scroll >= levelLength - 128) scrollSpeed = 0.0f;
@@ -198,12 +204,14 @@ void SceneManager::UpdateEnemies(float elapsedMs)
         if (enemy->activated && !enemy->Update(elapsedMs)) {
             AddExplosion(new Explosion(Point(x, y, 0.0f), s));
             enemy->destroyed = true;
+            Scored(*enemy, x, y);
         }
 
         Player& ship = *player;
         if (!enemy->destroyed && WithinReach(ix - ship.position.x, iy - ship.position.y, s + ship.radius)) {
             AddExplosion(new Explosion(Point(x, y, 0.0f), s));
             enemy->destroyed = true;
+            Scored(*enemy, x, y);
             const int64_t ram = int64_t(enemy->hitPoints) * 3;
             ship.Damage(ram > INT32_MAX ? INT32_MAX : ram < INT32_MIN ? INT32_MIN : int(ram));
         }
@@ -222,6 +230,39 @@ void SceneManager::UpdateEnemyShots(float elapsedMs)
         }
         return shot->Update(elapsedMs);
     });
+}
+
+// ------------------------------------------------------------------------------------------ score
+
+int SceneManager::PointsFor(const Enemy& enemy)
+{
+    if (dynamic_cast<const Boss1*>(&enemy)) return kBossPoints;
+    const float value = enemy.type ? enemy.type->value : 0.0f;
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1e6f) return 1000000;
+    return int(std::lround(value));
+}
+
+void SceneManager::Scored(const Enemy& enemy, float x, float y)
+{
+    if (dynamic_cast<const Boss1*>(&enemy)) bossDestroyed = true;
+    const int points = PointsFor(enemy);
+    if (points <= 0) return;
+    score += points;
+    ScorePopup popup;
+    popup.position = Point(x, y, 0.0f);
+    popup.points = points;
+    scorePopups.push_back(popup);
+}
+
+void SceneManager::UpdateScore(float elapsedMs)
+{
+    for (const auto& enemy : enemies)
+        if (enemy->activated && dynamic_cast<const Boss1*>(enemy.get())) bossReached = true;
+    for (ScorePopup& popup : scorePopups) popup.age += elapsedMs;
+    scorePopups.erase(std::remove_if(scorePopups.begin(), scorePopups.end(),
+                                     [](const ScorePopup& p) { return !(p.age < kScorePopupTime); }),
+                      scorePopups.end());
 }
 
 // ------------------------------------------------------------------------------------------ type files

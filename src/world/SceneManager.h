@@ -2,9 +2,12 @@
 // The one world of the game: the ship, every shot, enemy and explosion, the terrain sections of the
 // current level and the gun and enemy type records. Its Update is the per-frame simulation.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "base/Point.h"
 
 class Bullet;
 class Enemy;
@@ -67,10 +70,31 @@ public:
     std::vector<std::unique_ptr<GunType>> gunTypes;
     std::vector<std::unique_ptr<EnemyType>> enemyTypes;
 
+    // The score of the game being played: what every craft the player destroyed was worth, by shots
+    // or by ramming. A new ship (Reset) starts a new game at 0.
+    int64_t score = 0;
+    bool bossReached = false;      // the camera has seen the boss
+    bool bossDestroyed = false;
+    // A destroyed craft's points, shown for a moment where it died.
+    struct ScorePopup {
+        Point position;
+        int points = 0;
+        float age = 0.0f;   // milliseconds since the craft died
+    };
+    std::vector<ScorePopup> scorePopups;
+    static constexpr float kScorePopupTime = 1000.0f;
+    // The boss is worth more than all the craft of the level together.
+    static constexpr int kBossPoints = 5000;
+    // What destroying the craft scores: its type's value in whole points, nothing for a type without
+    // a value (0, negative or not a number), and at most a million.
+    static int PointsFor(const Enemy& enemy);
+
 private:
     SceneManager();
     void UpdateEnemies(float elapsedMs);     // activation, hits, removal, moves and fire, ramming
     void UpdateEnemyShots(float elapsedMs);  // hits on the ship, then flight
+    void Scored(const Enemy& enemy, float x, float y);   // the player destroyed enemy at (x, y)
+    void UpdateScore(float elapsedMs);       // the boss seen, and the points shown
 };
 
 // The terrain program and its shaders, made anew by every level set-up.
