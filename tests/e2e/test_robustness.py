@@ -198,11 +198,23 @@ def full_disk(game):
     return []
 
 
+def instrumented():
+    """Whether the game is built with the address sanitizer, which reserves more address space than
+    any limit on it would allow."""
+    with open(os.path.join(harness.game_dir(), "kaldrex"), "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def capture_after_a_huge_size_message(game):
     # The size message tells the game its window is 65535 by 65535; the window stays as it is, and
-    # the capture reads back what it really has (not 26 GB, which the limit would refuse at once).
+    # the capture reads back what it really has (not 26 GB, which the limit refuses at once).
     script = Script().wait(3).message(MSG_SIZE, 0, 0xFFFFFFFF).wait(MENU_FRAMES).tap("Escape").wait(4)
-    code = game.play(script, capture=[MENU_FRAMES], prefix=["prlimit", f"--as={4 << 30}"])
+    prefix = []
+    if instrumented():
+        game.env["ASAN_OPTIONS"] = game.env.get("ASAN_OPTIONS", "") + ":max_allocation_size_mb=4096"
+    else:
+        prefix = ["prlimit", f"--as={4 << 30}"]
+    code = game.play(script, capture=[MENU_FRAMES], prefix=prefix)
     problems = [] if code == 0 else [f"exit code {code}"]
     frame = game.frames.get(MENU_FRAMES)
     if frame is None or frame.size != (400, 300):
