@@ -48,9 +48,9 @@ std::vector<unsigned char> ReadFrame(int width, int height)
 // The first file of the capture that could not be written whole, told when the run ends.
 std::string captureFailure;
 
-// Writes head and body to path (emptied, or appended to) through no link; false, with the reason
-// noted as the capture's failure if it is the first.
-bool WriteWhole(const std::string& path, WriteStart start, const std::string& head, const unsigned char* body,
+// Writes head and body to path (emptied, or appended to) through no link; what keeps it from being
+// written whole is noted as the capture's failure, if it is the first.
+void WriteWhole(const std::string& path, WriteStart start, const std::string& head, const unsigned char* body,
                 size_t size)
 {
     FileCheck check;
@@ -72,7 +72,6 @@ bool WriteWhole(const std::string& path, WriteStart start, const std::string& he
                                                                    : std::strerror(error ? error : EIO);
         captureFailure = "could not write " + path + " whole: " + why;
     }
-    return written;
 }
 
 void CaptureFrame(int frame)
