@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "support/LevelFlight.h"
+#include "pilots/LevelFlight.h"
+#include "world/SceneManager.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "enemies/Boss1.h"
-#include "support/LevelFlight.h"
+#include "pilots/Autopilot.h"
+#include "pilots/LevelFlight.h"
 #include "test_world_fixture.h"
 
 using namespace worldtest;

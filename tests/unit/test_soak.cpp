@@ -16,7 +16,8 @@
 #include <unistd.h>
 
 #include "enemies/Boss1.h"
-#include "support/LevelFlight.h"
+#include "pilots/Autopilot.h"
+#include "pilots/LevelFlight.h"
 #include "test_world_fixture.h"
 #include "world/SceneSection.h"
 
