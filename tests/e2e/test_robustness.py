@@ -123,19 +123,29 @@ def is_regular(path):
     return os.path.isfile(path) and not os.path.islink(path)
 
 
+def become_player():
+    """The command that runs the game as the ordinary player nobody, where the suite is root (which
+    ignores permissions); None where it cannot."""
+    if not shutil.which("setpriv"):
+        return None
+    user = pwd.getpwnam("nobody")
+    return ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+
+
 def as_player(game):
-    """The command that runs the game as an ordinary player who owns the game's folder (root ignores
-    permissions); None where the suite is root and cannot be anybody else."""
+    """The command that runs the game as an ordinary player who owns the game's folder; None where the
+    suite is root and cannot be anybody else."""
     if os.geteuid() != 0:
         return []
-    if not shutil.which("setpriv"):
+    prefix = become_player()
+    if prefix is None:
         return None
     user = pwd.getpwnam("nobody")
     for folder, dirs, files in os.walk(game.workdir):
         for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
             os.chown(name, user.pw_uid, user.pw_gid, follow_symlinks=False)
     os.chmod(game.workdir, 0o755)
-    return ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+    return prefix
 
 
 def one_line(game, pattern, problems):
@@ -152,6 +162,22 @@ def log_through_a_link(game):
     kept_elsewhere(game, problems)
     if not is_regular(game.path("Kaldrex.log")) or "Starting Kaldrex..." not in game.log():
         problems.append("the log did not take the link's place")
+    return problems
+
+
+def log_through_a_link_that_stays(game):
+    # A folder everybody may write to, where the folder's owner planted the link: the player can
+    # neither remove it nor (the link being the owner's) be kept by the system from following it.
+    prefix = become_player() if os.geteuid() == 0 else None
+    if prefix is None:
+        return "planting a link of somebody else's takes root, and setpriv to play an ordinary player"
+    os.chmod(game.workdir, 0o1777)
+    os.chmod(plant_elsewhere(game), 0o666)
+    os.symlink(game.path("elsewhere/notes.txt"), game.path("Kaldrex.log"))
+    code = game.play(menu_script(), prefix=prefix)
+    problems = [] if code == 0 else [f"exit code {code}"]
+    kept_elsewhere(game, problems)
+    one_line(game, r"kaldrex: Kaldrex\.log is not a regular file; the game goes on without its log", problems)
     return problems
 
 
@@ -224,6 +250,7 @@ def capture_after_a_huge_size_message(game):
 
 OUTPUT_CASES = [
     ("a link planted as Kaldrex.log", log_through_a_link),
+    ("a link planted as Kaldrex.log that the player cannot remove", log_through_a_link_that_stays),
     ("a link planted under a frame's name", frame_through_a_link),
     ("a read-only capture folder",
      lambda game: capture_unwritten(game, read_only_folder, r"kaldrex: capture: Permission denied")),
