@@ -13,8 +13,8 @@ PACKAGES=(
   # tests, benchmarks and fuzzers
   libgtest-dev libbenchmark-dev clang libclang-rt-dev
   xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil
-  # the install: its desktop files checked, and the Debian package (cpack -G DEB) built
-  zlib1g-dev desktop-file-utils appstream dpkg-dev fakeroot
+  # the install: its desktop files checked, and the Debian packages (cpack -G DEB) built and checked
+  zlib1g-dev desktop-file-utils appstream dpkg-dev fakeroot lintian
 )
 
 missing=()

@@ -2,20 +2,23 @@
 its data, a desktop entry, icons, AppStream metainfo and a man page), the installed game plays in the
 player's own folder whatever folder it is started from, and `cpack -G DEB` packs the same layout."""
 
+import gzip
 import os
 import pwd
 import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 
 import harness
 from harness import Game, Script, Xvfb
 
-ICON_SIZES = (64, 128, 256)
+ICON_SIZES = (48, 64, 128, 256)
 DESKTOP_ID = "org.kaldrex.Kaldrex"
 
 
@@ -71,26 +74,47 @@ class Installed(unittest.TestCase):
         self.assertEqual(tree(self.data), tree(os.path.join(harness.game_dir(), "res")),
                          "the data is what res/ of the runnable folder holds")
         for path in [("applications", DESKTOP_ID + ".desktop"), ("metainfo", DESKTOP_ID + ".metainfo.xml"),
-                     ("man", "man6", "kaldrex.6")]:
+                     ("man", "man6", "kaldrex.6.gz"), ("doc", "kaldrex", "copyright"),
+                     ("doc", "kaldrex", "changelog.gz")]:
             self.assertTrue(os.path.isfile(self.share(*path)), path)
 
         window_icon = Image.open(os.path.join(harness.game_dir(), "res", "img", "icon.bmp")).convert("RGBA")
         for size in ICON_SIZES:
             with self.subTest(icon=size):
-                icon = Image.open(self.share("icons", "hicolor", f"{size}x{size}", "apps", "kaldrex.png"))
+                icon = Image.open(self.share("icons", "hicolor", f"{size}x{size}", "apps", DESKTOP_ID + ".png"))
                 self.assertEqual((icon.format, icon.mode, icon.size), ("PNG", "RGBA", (size, size)))
                 alphas = icon.getchannel("A").getextrema()
                 self.assertEqual(alphas, (0, 255), "an opaque tile with transparent corners")
                 if size == window_icon.size[0]:
                     self.assertEqual(list(icon.getdata()), list(window_icon.getdata()),
                                      "the desktop's icon is the window's")
+        svg = ElementTree.parse(self.share("icons", "hicolor", "scalable", "apps", DESKTOP_ID + ".svg")).getroot()
+        self.assertEqual((svg.tag, svg.get("viewBox")), ("{http://www.w3.org/2000/svg}svg", "0 0 256 256"))
+        self.assertFalse([e for e in svg.iter() if e.tag.endswith("image")], "drawn in shapes, not a picture inside")
+
+    def test_licence_and_changelog(self):
+        with open(self.share("doc", "kaldrex", "copyright")) as f:
+            copyright = f.read()
+        with open(os.path.join(os.path.dirname(harness.__file__), "..", "..", "LICENSE")) as f:
+            licence = f.read()
+        self.assertIn("Copyright (c) 2026-2027 The Kaldrex developers", licence)
+        self.assertTrue(copyright.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        self.assertIn("Copyright: 2026-2027 The Kaldrex developers\nLicense: Expat\n", copyright)
+        # The words of the MIT licence, as the copyright format indents them.
+        body = licence.split("\n\n", 2)[2].strip().replace("\n\n", "\n.\n")
+        self.assertIn("\n".join(" " + line for line in body.splitlines()), copyright)
+        self.assertIn("img/font.tga", copyright)
+        self.assertIn("License: Bitstream-Vera\n", copyright, "the font images carry DejaVu's notice")
+        version = subprocess.run([self.executable, "--version"], capture_output=True, text=True, timeout=30).stdout.split()[1]
+        with gzip.open(self.share("doc", "kaldrex", "changelog.gz"), "rt") as f:
+            self.assertRegex(f.readline(), rf"^kaldrex \({re.escape(version)}\) unstable; urgency=medium$")
 
     def test_man_page_and_version_agree(self):
         version = subprocess.run([self.executable, "--version"], capture_output=True, text=True, timeout=30)
         self.assertEqual(version.returncode, 0)
         name, number = version.stdout.split()
         self.assertEqual(name, "Kaldrex")
-        with open(self.share("man", "man6", "kaldrex.6")) as f:
+        with gzip.open(self.share("man", "man6", "kaldrex.6.gz"), "rt") as f:
             page = f.read()
         self.assertTrue(page.startswith(f'.TH KALDREX 6 "'), page[:80])
         self.assertIn(f'"Kaldrex {number}"', page.splitlines()[0])
@@ -107,7 +131,8 @@ class Installed(unittest.TestCase):
         with open(desktop) as f:
             entry = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         self.assertEqual(entry["Exec"], "kaldrex")
-        self.assertEqual(entry["Icon"], "kaldrex")
+        self.assertEqual(entry["Icon"], DESKTOP_ID)
+        self.assertEqual(entry["StartupWMClass"], DESKTOP_ID)
         with open(metainfo) as f:
             self.assertIn(f'<launchable type="desktop-id">{DESKTOP_ID}.desktop</launchable>', f.read())
         checks = [("desktop-file-validate", [desktop]), ("appstreamcli", ["validate", "--no-net", metainfo])]
@@ -305,6 +330,37 @@ class Installed(unittest.TestCase):
         finally:
             xvfb.stop()
 
+    def test_the_window_s_class_is_the_desktop_entry_s(self):
+        if not shutil.which("xprop"):
+            self.skipTest("xprop is not installed")
+        with open(self.share("applications", DESKTOP_ID + ".desktop")) as f:
+            entry = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        uid, gid, _ = self.player()
+        home = self.folder("classy", uid, gid)
+        launch = self.folder("launch-classy", uid, gid)
+        # A minute of frames at their own pace: time enough to look at the window, which then goes.
+        with open(os.path.join(launch, "input.rec"), "w") as f:
+            f.write(Script(settings={"bMusic": 0}).wait(3000).text())
+        xvfb = Xvfb()
+        game = self.start_installed(xvfb.display, launch, {"HOME": home}, ["--script", "input.rec"])
+        try:
+            deadline = time.time() + 60
+            found = ""
+            while time.time() < deadline and game.poll() is None:
+                found = subprocess.run(["xprop", "-display", xvfb.display, "-name", "Kaldrex", "WM_CLASS"],
+                                       capture_output=True, text=True).stdout
+                if "WM_CLASS" in found:
+                    break
+                time.sleep(0.2)
+            match = re.fullmatch(r'WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"\n', found)
+            self.assertIsNotNone(match, found)
+            self.assertEqual(match.group(2), entry["StartupWMClass"], "the class a dock matches its launcher by")
+        finally:
+            game.kill()
+            game.wait()
+            game.stderr.close()
+            xvfb.stop()
+
     def test_a_player_folder_that_cannot_be_made_ends_the_start_in_one_line(self):
         uid, gid, _ = self.player()
         blocked = self.folder("blocked", uid, gid)
@@ -315,7 +371,7 @@ class Installed(unittest.TestCase):
         self.assertRegex(result.stderr, rf"^kaldrex: cannot make {blocked}/kaldrex: .*\n$")
 
     # ---------------------------------------------------------------- the Debian package
-    def test_cpack_builds_a_debian_package_of_the_same_layout(self):
+    def test_cpack_builds_clean_debian_packages_of_the_same_layout(self):
         for tool in ("cpack", "dpkg-deb", "fakeroot"):
             if not shutil.which(tool):
                 self.skipTest(f"{tool} is not installed")
@@ -323,19 +379,42 @@ class Installed(unittest.TestCase):
         result = subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(build_dir(), "CPackConfig.cmake"),
                                  "-B", out], capture_output=True, text=True, timeout=600)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        packages = [f for f in os.listdir(out) if f.endswith(".deb")]
-        self.assertEqual(len(packages), 1, os.listdir(out))
-        deb = os.path.join(out, packages[0])
-        listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True, check=True).stdout
-        packed = {line.split()[5][len("./usr/"):].split(" -> ")[0] for line in listing.splitlines()
-                  if not line.startswith("d")}
-        self.assertEqual(packed, tree(self.prefix))
-        fields = subprocess.run(["dpkg-deb", "-f", deb, "Package", "Section", "Depends"],
-                                capture_output=True, text=True, check=True).stdout
-        self.assertIn("Package: kaldrex\n", fields)
-        self.assertIn("Section: games\n", fields)
-        self.assertRegex(fields, r"Depends: .*libsdl2-2\.0-0")
-        self.assertRegex(fields, r"Depends: .*libsdl2-mixer-2\.0-0")
+        version = subprocess.run([self.executable, "--version"], capture_output=True, text=True, timeout=30).stdout.split()[1]
+        packages = sorted(f for f in os.listdir(out) if f.endswith(".deb"))
+        self.assertEqual(packages, [f"kaldrex-data_{version}_all.deb", f"kaldrex_{version}_amd64.deb"])
+        debs = {name.split("_")[0]: os.path.join(out, name) for name in packages}
+
+        packed = {}
+        for name, deb in debs.items():
+            listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True, check=True).stdout
+            packed[name] = {line.split()[5][len("./usr/"):].split(" -> ")[0] for line in listing.splitlines()
+                            if not line.startswith("d")}
+        self.assertEqual(packed["kaldrex"] | packed["kaldrex-data"], tree(self.prefix))
+        self.assertEqual({p for p in packed["kaldrex-data"] if not p.startswith("share/games/kaldrex/")},
+                         {"share/doc/kaldrex-data/copyright", "share/doc/kaldrex-data/changelog.gz"},
+                         "the data package holds the data")
+        self.assertFalse([p for p in packed["kaldrex"] if p.startswith("share/games/")])
+
+        def fields(deb, *names):
+            text = subprocess.run(["dpkg-deb", "-f", deb, *names], capture_output=True, text=True, check=True).stdout
+            return dict(line.split(": ", 1) for line in text.splitlines())
+        game = fields(debs["kaldrex"], "Section", "Architecture", "Depends", "Maintainer")
+        data = fields(debs["kaldrex-data"], "Section", "Architecture", "Depends")
+        self.assertEqual((game["Section"], data["Section"], data["Architecture"]), ("games", "games", "all"))
+        self.assertIn(f"kaldrex-data (= {version})", game["Depends"].split(", "))
+        self.assertRegex(game["Depends"], r"libsdl2-2\.0-0")
+        self.assertRegex(game["Depends"], r"libsdl2-mixer-2\.0-0")
+        self.assertNotIn("Depends", data)
+        with open(os.path.join(build_dir(), "CMakeCache.txt")) as f:
+            maintainer = re.search(r"^KALDREX_MAINTAINER:STRING=(.*)$", f.read(), re.M).group(1)
+        self.assertEqual(game["Maintainer"], maintainer, "one setting names the maintainer")
+
+        if not shutil.which("lintian"):
+            self.skipTest("lintian is not installed")
+        checked = subprocess.run(["lintian", "--allow-root", *debs.values()], capture_output=True, text=True,
+                                 timeout=600)
+        tags = [line for line in checked.stdout.splitlines() if re.match(r"^[EW]: ", line)]
+        self.assertEqual((checked.returncode, tags), (0, []), checked.stdout + checked.stderr)
 
 
 if __name__ == "__main__":

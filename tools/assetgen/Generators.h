@@ -7,5 +7,6 @@ bool GenerateGround(const std::string& resDir);   // ground images of the shop a
 bool GenerateMusic(const std::string& resDir);    // the menu tune and the level modules
 bool GenerateSoundEffects(const std::string& resDir);   // the effects, sfx/NAME.wav
 bool GenerateWindowIcon(const std::string& resDir);      // the window's icon, img/icon.bmp
-// The desktop's icons, as an icon theme lays them out: SIZExSIZE/apps/kaldrex.png.
+// The desktop's icons, as an icon theme lays them out: SIZExSIZE/apps/org.kaldrex.Kaldrex.png, and
+// scalable/apps/org.kaldrex.Kaldrex.svg.
 bool GenerateDesktopIcons(const std::string& iconsDir);

@@ -143,3 +143,13 @@ bool WriteBmp(const std::string& path, const Image& image)
         }
     return WriteBytes(path, file);
 }
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) MakeDirectories(path.substr(0, slash));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}

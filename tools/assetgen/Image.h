@@ -27,3 +27,6 @@ bool WritePng(const std::string& path, const Image& image);
 
 // Writes a 32-bit BMP with alpha, bottom row first, as SDL reads it without any image library.
 bool WriteBmp(const std::string& path, const Image& image);
+
+// Writes a text file (an SVG picture), making its folder.
+bool WriteText(const std::string& path, const std::string& text);

@@ -4,9 +4,11 @@
 #include "platform/Host.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,7 @@ struct DeviceContext {
 
 struct GLContext {
     SDL_GLContext context = nullptr;
+    bool syncAsked = false;   // the swap interval is asked for once, when the context is first current
 };
 
 // What the OpenGL visual of a window was made with; changing it means making the window anew.
@@ -201,6 +204,9 @@ void QuitPads()
     padsReady = false;
 }
 
+// The application's id: the name of its desktop entry, metainfo and icons.
+const char* const kApplicationId = "org.kaldrex.Kaldrex";
+
 bool InitVideo()
 {
     if (videoReady) return true;
@@ -208,6 +214,12 @@ bool InitVideo()
     // Only a real desktop will do: without one, window creation must fail rather than draw into
     // an invisible off-screen surface.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    // The window's class (and a Wayland window's application id) is the application's id, which
+    // names the desktop entry too, so that a dock shows the running game under its launcher. A
+    // class the player set for the game stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kApplicationId, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kaldrex");
     videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (videoReady) InitPads();
     return videoReady;
@@ -741,11 +753,42 @@ GLContext* CreateGLContext(DeviceContext* dc)
     return context;
 }
 
+namespace {
+
+// Mesa's renderers that draw on the processor: llvmpipe, softpipe and the classic "Software Rasterizer".
+bool IsSoftwareRenderer(const char* renderer)
+{
+    std::string name(renderer);
+    for (char& c : name) c = char(std::tolower((unsigned char)c));
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("software") != std::string::npos;
+}
+
+// On a graphics card the frames wait for the display (adaptive sync where the driver has it: a late
+// frame is shown at once rather than a whole refresh later), so that the game neither tears nor runs
+// the card at hundreds of frames a second; the game's own pacing stays as the floor. A renderer on
+// the processor has no display to wait for and keeps that pacing alone, and a replay keeps the pace
+// of its recording, or none. Where the driver refuses, the interval stays what it was.
+void AskForVerticalSync()
+{
+    if (recording::CurrentMode() == recording::Mode::Replay) return;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || IsSoftwareRenderer(renderer)) return;
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
+}  // namespace
+
 bool MakeCurrent(DeviceContext* dc, GLContext* context)
 {
     if (!context) return !videoReady || SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr) == 0;
     if (!dc || !dc->window) return false;
-    return SDL_GL_MakeCurrent(dc->window->sdl, context->context) == 0;
+    if (SDL_GL_MakeCurrent(dc->window->sdl, context->context) != 0) return false;
+    if (!context->syncAsked) {
+        context->syncAsked = true;
+        AskForVerticalSync();
+    }
+    return true;
 }
 
 bool DeleteGLContext(GLContext* context)

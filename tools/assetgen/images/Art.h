@@ -38,7 +38,8 @@ Canvas GuiPanel(const FontFace& face);
 Canvas Bar(int width, int height, Rgb from, Rgb to);
 Canvas FontGrid(const FontFace& face, int size);
 
-// The game's icon, for the window and the desktop.
+// The game's icon, for the window and the desktop, and the same as an SVG picture's text.
 Canvas Icon(int size);
+std::string IconSvg();
 
 }  // namespace art
