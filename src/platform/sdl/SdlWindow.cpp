@@ -30,7 +30,6 @@ struct DeviceContext {
 
 struct GLContext {
     SDL_GLContext context = nullptr;
-    bool syncAsked = false;   // the swap interval is asked for once, when the context is first current
 };
 
 // What the OpenGL visual of a window was made with; changing it means making the window anew.
@@ -767,11 +766,15 @@ bool IsSoftwareRenderer(const char* renderer)
 // On a graphics card the frames wait for the display (adaptive sync where the driver has it: a late
 // frame is shown at once rather than a whole refresh later), so that the game neither tears nor runs
 // the card at hundreds of frames a second; the game's own pacing stays as the floor. A renderer on
-// the processor has no display to wait for and keeps that pacing alone, and a replay keeps the pace
-// of its recording, or none. Where the driver refuses, the interval stays what it was.
+// the processor has no display to wait for and keeps that pacing alone. Where the driver refuses,
+// the interval stays what it was. Asked for once for each context, while it is current.
+SDL_GLContext syncAskedFor = nullptr;
+
 void AskForVerticalSync()
 {
-    if (recording::CurrentMode() == recording::Mode::Replay) return;
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (!current || current == syncAskedFor) return;
+    syncAskedFor = current;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (!renderer || IsSoftwareRenderer(renderer)) return;
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -783,17 +786,13 @@ bool MakeCurrent(DeviceContext* dc, GLContext* context)
 {
     if (!context) return !videoReady || SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr) == 0;
     if (!dc || !dc->window) return false;
-    if (SDL_GL_MakeCurrent(dc->window->sdl, context->context) != 0) return false;
-    if (!context->syncAsked) {
-        context->syncAsked = true;
-        AskForVerticalSync();
-    }
-    return true;
+    return SDL_GL_MakeCurrent(dc->window->sdl, context->context) == 0;
 }
 
 bool DeleteGLContext(GLContext* context)
 {
     if (!context) return false;
+    if (syncAskedFor == context->context) syncAskedFor = nullptr;
     SDL_GL_DeleteContext(context->context);
     delete context;
     return true;
@@ -808,6 +807,9 @@ bool host::SwapBuffers(DeviceContext* dc)
 
 void host::PaceFrame(double shortestSeconds)
 {
+    // The game's live frames are paced here, by the display's refresh as well where it can (a replay
+    // keeps the pace of its recording, or none, and never comes here).
+    AskForVerticalSync();
     using namespace std::chrono;
     static steady_clock::time_point previous;
     std::this_thread::sleep_until(previous + duration_cast<steady_clock::duration>(duration<double>(shortestSeconds)));
