@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
-"""Fails on any include of the game's sources that runs upward through its layers.
+"""Fails on any include that runs upward through the project's layers.
 
-From the bottom: the platform layer (and its hosts), the base every layer uses, rendering and sound,
-the simulation (world, player and enemies, which know each other by design), the stages, and the
-shell on top. A source may include its own folder and any layer below it; two folders of one layer
-other than the simulation's may not include each other. A host folder under platform/ may include
-platform/, but platform/ never includes a host."""
+The game's sources in src/, from the bottom: the platform layer (and its hosts), the base every layer
+uses, rendering and sound, the simulation (world, player and enemies, which know each other by
+design), the stages, and the shell on top. A source may include its own folder and any layer below
+it; two folders of one layer other than the simulation's may not include each other. A host folder
+under platform/ may include platform/, but platform/ never includes a host.
+
+Around the game, each top folder of sources includes only the folders it builds on: pilots/ (the
+simulation's pilots) the game; bench/ the game and the pilots; tests/ the game, the pilots and its
+own support; tools/ nothing but itself. The game includes none of them. An include is resolved as the
+compiler could find it: beside the including file, then in src/, the top of the project and tests/
+(the folders the build searches), so that a benchmark's "support/..." is found in tests/ and fails.
+A top folder holding sources that is in none of these lists fails too: a new one must be placed."""
 import pathlib
 import re
 import sys
@@ -19,6 +26,16 @@ LAYERS = [
     ["app"],
 ]
 KNOWN_TOGETHER = {"world", "player", "enemies"}
+# Each top folder of sources and the other top folders it may include from.
+TOP_FOLDERS = {
+    "src": set(),
+    "pilots": {"src"},
+    "bench": {"src", "pilots"},
+    "tests": {"src", "pilots"},
+    "tools": set(),
+}
+SEARCHED = ["src", ".", "tests"]
+SOURCES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -52,23 +69,62 @@ def upward(source, target):
     return None
 
 
+def source_folders(root):
+    """The top folders that hold sources, build folders (those with a CMakeCache.txt) left out."""
+    for folder in sorted(root.iterdir()):
+        if not folder.is_dir() or folder.name.startswith(".") or (folder / "CMakeCache.txt").exists():
+            continue
+        files = sorted(p for p in folder.rglob("*") if p.suffix in SOURCES and p.is_file())
+        if files:
+            yield folder.name, files
+
+
+def resolve(root, path, name):
+    """The file an include names, where the compiler could find it, or None (a system header)."""
+    for base in [path.parent] + [root / b for b in SEARCHED]:
+        candidate = (base / name).resolve()
+        if candidate.is_file():
+            return candidate
+    return None
+
+
+def includes(path):
+    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        match = INCLUDE.match(line)
+        if match:
+            yield number, match.group(1)
+
+
 def check(root):
-    faults = []
+    root = root.resolve()
     src = root / "src"
-    for path in sorted(src.rglob("*")):
-        if path.suffix not in (".h", ".cpp"):
+    faults = []
+    for top, files in source_folders(root):
+        if top not in TOP_FOLDERS:
+            faults.append(f"{top}/: a folder of sources in no layer")
             continue
-        source = path.relative_to(src).as_posix()
-        if rank_of(folder_of(source)[0]) is None:
-            faults.append(f"src/{source}: its folder is in no layer")
-            continue
-        for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-            match = INCLUDE.match(line)
-            if not match or not (src / match.group(1)).exists():
+        for path in files:
+            where = path.relative_to(root).as_posix()
+            if top == "src" and rank_of(folder_of(path.relative_to(src).as_posix())[0]) is None:
+                faults.append(f"{where}: its folder is in no layer")
                 continue
-            reason = upward(source, match.group(1))
-            if reason:
-                faults.append(f"src/{source}:{number}: includes {match.group(1)}: {reason}")
+            for number, name in includes(path):
+                target = resolve(root, path, name)
+                if target is None:
+                    continue
+                try:
+                    found = target.relative_to(root)
+                except ValueError:
+                    continue   # outside the project
+                target_top = found.parts[0]
+                if target_top != top and target_top not in TOP_FOLDERS.get(top, set()):
+                    reason = (f"the game includes {target_top}/" if top == "src"
+                              else f"{top}/ may not include from {target_top}/")
+                    faults.append(f"{where}:{number}: includes {name} ({found.as_posix()}): {reason}")
+                elif top == "src" and target_top == "src":
+                    reason = upward(path.relative_to(src).as_posix(), target.relative_to(src).as_posix())
+                    if reason:
+                        faults.append(f"{where}:{number}: includes {name} ({found.as_posix()}): {reason}")
     return faults
 
 
@@ -76,5 +132,5 @@ if __name__ == "__main__":
     faults = check(pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2]))
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} upward includes" if faults else "every include runs downward")
+    print(f"{len(faults)} includes against the layers" if faults else "every include runs downward")
     sys.exit(1 if faults else 0)
