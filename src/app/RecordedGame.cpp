@@ -1,5 +1,6 @@
 #include "app/RecordedGame.h"
 
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -8,6 +9,7 @@
 #include "base/HighScores.h"
 #include "base/Settings.h"
 #include "platform/Recording.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorde
         for (const SettingsField& f : kSettingsFields)
             if (r.name == f.name) field = &f;
         if (!field) {
-            *error = "the recording names an unknown setting '" + r.name + "'";
+            *error = "the recording names an unknown setting '" + platform::QuoteRecordedWord(r.name) + "'";
             return false;
         }
         field->Set(s, r.value);
@@ -43,6 +45,22 @@ bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorde
     iWindowWidth = s.iScreenWidth;
     iWindowHeight = s.iScreenHeight;
     return true;
+}
+
+// A window no host can make would leave the game waiting on its error box, and a replay or script
+// has nobody to answer it: a recording that names such a window is refused before any window
+// opens (the command line's --size may still choose a window that can be).
+bool RecordedWindowCanBeMade(const std::vector<platform::RecordedSetting>& recorded, std::string* error)
+{
+    bool named = false;
+    for (const platform::RecordedSetting& r : recorded)
+        named = named || r.name == "iScreenWidth" || r.name == "iScreenHeight";
+    const Settings& s = Settings::Instance();
+    auto fits = [](int side) { return side >= 1 && side <= platform::kLargestWindowSide; };
+    if (!named || (fits(s.iScreenWidth) && fits(s.iScreenHeight))) return true;
+    *error = "its window of " + std::to_string(s.iScreenWidth) + " x " + std::to_string(s.iScreenHeight) +
+             " cannot be made (each side from 1 to " + std::to_string(platform::kLargestWindowSide) + ")";
+    return false;
 }
 
 // --windowed, --fullscreen and --size: for this run, over whatever the settings say. Nothing is
@@ -82,7 +100,7 @@ bool StartRun(const CommandLine& options, std::string* error)
         if (platform::StartReplay(input.c_str(), options.fast, &recorded, error) &&
             ApplyRecordedSettings(recorded, replay, error)) {
             ApplyWindowOptions(options);
-            return true;
+            if (RecordedWindowCanBeMade(recorded, error)) return true;
         }
         *error = input + ": " + *error;
         return false;

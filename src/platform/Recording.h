@@ -47,6 +47,10 @@ bool FinishRecording(std::string* error);
 // The calendar time in seconds, for seeding the game's generator: the recorded one in a replay.
 uint32_t CalendarTime();
 
+// A word of a recording as the one line that refuses it quotes it: a short piece of it, with
+// whatever would upset a terminal shown as '?'.
+std::string QuoteRecordedWord(const std::string& word);
+
 // Something to do with every finished frame just before it is shown (frame numbers count from 0).
 using FrameObserver = void (*)(int frame);
 void SetFrameObserver(FrameObserver observer);

@@ -10,18 +10,8 @@ namespace platform {
 
 namespace {
 
-// A word of a refused line is quoted in the one line that refuses it: a short piece of it, and
-// nothing that would upset a terminal.
+// What QuoteRecordedWord keeps of a word.
 const size_t kLongestQuote = 24;
-
-std::string Quote(std::string_view word)
-{
-    std::string quoted;
-    for (size_t i = 0; i < word.size() && i < kLongestQuote; ++i)
-        quoted += word[i] >= 0x20 && word[i] < 0x7F ? word[i] : '?';
-    if (word.size() > kLongestQuote) quoted += "...";
-    return quoted;
-}
 
 // The first words of a line and how many it has (more than fit here only make a line too long).
 struct Words {
@@ -138,6 +128,15 @@ bool IsNothing(const Words& w)
 
 }  // namespace
 
+std::string QuoteRecordedWord(const std::string& word)
+{
+    std::string quoted;
+    for (size_t i = 0; i < word.size() && i < kLongestQuote; ++i)
+        quoted += word[i] >= 0x20 && word[i] < 0x7F ? word[i] : '?';
+    if (word.size() > kLongestQuote) quoted += "...";
+    return quoted;
+}
+
 bool RecordingText::Read(std::string bytes, std::string* error)
 {
     Clear();
@@ -187,7 +186,7 @@ bool RecordingText::Read(std::string bytes, std::string* error)
         } else if (kind == "end" && w.count == 1) {
             ended = true;
         } else {
-            return fail("unknown record '" + Quote(kind) + "'");
+            return fail("unknown record '" + QuoteRecordedWord(std::string(kind.substr(0, kLongestQuote + 1))) + "'");
         }
     }
     const char* whole = !haveVersion                 ? "not a Kaldrex recording"

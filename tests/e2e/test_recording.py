@@ -162,6 +162,12 @@ class Recording(unittest.TestCase):
             "newer": "kaldrex-recording 9\nseed 5\nfrequency 1000\nend\n",
             "binary": bytes(range(256)) * 4,
             "unknown setting": header + "setting iLives 3\nf 16\nend\n",
+            # A replay has nobody to answer the box of a window that cannot be made.
+            "no width": header + "setting iScreenWidth 0\nf 16\nend\n",
+            "too wide": header + "setting iScreenWidth 16385\nf 16\nend\n",
+            "negative": header + "setting iScreenWidth -800\nsetting iScreenHeight -600\nf 16\nend\n",
+            # The one line quotes a short piece of a word, however long the word.
+            "a 20 MB word": header + "f 16\n" + "z" * (20 << 20) + "\nend\n",
         }
         with Game(harness.game_dir()) as game:
             for name, content in cases.items():
@@ -175,9 +181,37 @@ class Recording(unittest.TestCase):
                     self.assertEqual(done.returncode, 2, done.stderr)
                     lines = done.stderr.splitlines()
                     self.assertEqual(len(lines), 1, done.stderr)
-                    self.assertTrue(re.match(r"kaldrex: bad\.rec: \S", lines[0]), lines[0])
+                    self.assertTrue(re.match(r"kaldrex: bad\.rec: \S", lines[0]), lines[0][:200])
+                    self.assertLess(len(lines[0]), 160, lines[0][:200])
                     self.assertIsNone(game.read("Kaldrex.log"), "the game started")
                     self.assertEqual([w for w in game.windows() if w[1] == "Kaldrex"], [])
+
+    def test_a_huge_recording_replays_in_little_more_memory_than_its_size(self):
+        """32 MB of counter readings, which the replay passes over at its first look for a message, so that
+        the game ends after its first frame; the same with a damaged line near its end, which is refused
+        before any window opens. Memory is the game's peak beyond that of a replay of one frame."""
+        header = "kaldrex-recording 1\nseed 5\nfrequency 1000\nsetting bMusic 0\n"
+        readings = "c 1\n" * (8 << 20)
+        with Game(harness.game_dir()) as game:
+            def replay(text):
+                game.write("big.rec", text)
+                proc = subprocess.Popen(["./kaldrex", "--replay", "big.rec", "--fast"], cwd=game.workdir,
+                                        env=game.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                _, status, usage = os.wait4(proc.pid, 0)
+                return os.waitstatus_to_exitcode(status), usage.ru_maxrss << 10, proc.stderr.read().decode()
+
+            code, small, err = replay(header + "f 16\nend\n")
+            self.assertEqual(code, 0, err)
+            code, big, err = replay(header + readings + "end\n")
+            self.assertEqual(code, 0, err)
+            size = len(header) + len(readings)
+            self.assertLess(big - small, 2 * size, f"{size >> 20} MB replayed in {(big - small) >> 20} MB more")
+
+            os.remove(game.path("Kaldrex.log"))
+            code, _, err = replay(header + readings + "c x\nend\n")
+            self.assertEqual(code, 2, err)
+            self.assertEqual(err, f"kaldrex: big.rec: line {(8 << 20) + 5}: bad counter reading\n")
+            self.assertIsNone(game.read("Kaldrex.log"), "the game started")
 
 
 if __name__ == "__main__":

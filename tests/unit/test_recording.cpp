@@ -424,6 +424,54 @@ TEST_F(Recording, WindowOptionsOverTheSettingsAndTheRecordingSaveNothing)
     iWindowHeight = savedHeight;
 }
 
+// A recording that names a window no host can make is refused before the game starts, in one short
+// line; the command line's size may still choose one that can be, and a settings file's own size is
+// no recording's fault.
+TEST_F(Recording, ARecordedWindowThatCannotBeMadeIsRefused)
+{
+    auto recording = [](const char* width, const char* height) {
+        return std::string(kHeader) + "setting iScreenWidth " + width + "\nsetting iScreenHeight " + height +
+               "\nf 16\nend\n";
+    };
+    WriteFile("narrow.rec", recording("0", "600"));
+    WriteFile("wide.rec", recording("16385", "600"));
+    WriteFile("negative.rec", recording("-800", "-600"));
+    WriteFile("largest.rec", recording("16384", "16384"));
+    WriteFile("plain.rec", std::string(kHeader) + "f 16\nend\n");
+    WriteFile("long.rec", std::string(kHeader) + "setting " + std::string(1 << 20, 'L') + " 1\nf 16\nend\n");
+    const struct {
+        std::vector<const char*> args;
+        int settingsWidth;   // of this machine's settings, under a script
+        const char* refusal;   // null: the run starts
+    } cases[] = {
+        {{"--replay", "narrow.rec"}, 800, "narrow.rec: its window of 0 x 600 cannot be made (each side from 1 to 16384)"},
+        {{"--script", "wide.rec"}, 800, "wide.rec: its window of 16385 x 600 cannot be made"},
+        {{"--replay", "negative.rec", "--fullscreen"}, 800, "negative.rec: its window of -800 x -600 cannot be made"},
+        {{"--replay", "wide.rec", "--size", "640x480"}, 800, nullptr},
+        {{"--replay", "largest.rec"}, 800, nullptr},
+        {{"--script", "plain.rec"}, 0, nullptr},
+        // The one line quotes a short piece of a setting's name, as of any word of a recording.
+        {{"--replay", "long.rec"}, 800, "long.rec: the recording names an unknown setting 'LLLLLLLLLLLLLLLLLLLLLLLL...'"},
+    };
+    Settings& s = Settings::Instance();
+    const Settings saved = s;
+    for (const auto& c : cases) {
+        testsupport::Argv argv(c.args);
+        s = Settings();
+        s.iScreenWidth = c.settingsWidth;
+        CommandLine options;
+        ASSERT_EQ(ParseCommandLine(argv.argc(), argv.argv(), &options), -1) << argv.shown();
+        std::string error;
+        EXPECT_EQ(StartRun(options, &error), c.refusal == nullptr) << argv.shown() << ": " << error;
+        if (c.refusal) {
+            EXPECT_EQ(error.find(c.refusal), 0u) << argv.shown() << ": " << error.substr(0, 200);
+        }
+        EXPECT_LT(error.size(), 120u) << argv.shown();
+        FinishRun(&error);
+    }
+    s = saved;
+}
+
 TEST(CommandLineTest, WindowOfThisRun)
 {
     const struct {
