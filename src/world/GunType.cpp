@@ -12,7 +12,8 @@ namespace {
 // The pattern a gun kind fires once its timer has run past its interval.
 void FireSingle(GunType& gun, Point position, Point direction, float)
 {
-    SceneManager::Instance().AddEnemyShot(new PlasmaBullet(position, direction, gun.ShotTexture(gun.plasmaTexture), 1));
+    const unsigned int texture = gun.ShotTexture(gun.plasmaTexture);
+    SceneManager::Instance().AddEnemyShot(new PlasmaBullet(position, direction, texture, 1));
 }
 
 void FireBurst(GunType& gun, Point position, Point direction, float shooterSize)

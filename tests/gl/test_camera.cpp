@@ -1,12 +1,15 @@
 // The camera's frustum from the game's own projection and eye, its visibility tests at their
-// boundaries, and the scroll and lift it carries from frame to frame.
+// boundaries, the scroll and lift it carries from frame to frame, and the same view as the
+// simulation's pilots set it without a rendering context.
 #include "GlTest.h"
 
+#include "pilots/LevelFlight.h"
 #include "world/Camera.h"
 #include "world/SceneManager.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -206,4 +209,44 @@ TEST_F(CameraView, LiftWidensTheView)
     LookFromGameEye();
     EXPECT_TRUE(camera.IsSphereVisible(0, -24, 0, 0));   // from 70 up the band starts near -26
     EXPECT_FALSE(camera.IsSphereVisible(0, -26.5f, 0, 0));
+}
+
+// The simulation's pilots, who fly without a rendering context, set the camera's planes from the
+// game's view themselves: they see the band of the plane that the game's own projection sees, lifted
+// or not, wherever the scroll stands.
+TEST(PilotsView, IsTheGamesView)
+{
+    Camera& camera = Camera::Instance();
+    const Camera saved = camera;
+    // Where a plane crosses the playing plane z = 0, as x (the sides) or y (bottom and top).
+    const auto edges = [&camera] {
+        const auto crossing = [&camera](int plane, int axis) {
+            return -camera.planes[plane][3] / camera.planes[plane][axis];
+        };
+        return std::array<float, 4>{crossing(Camera::PLANE_LEFT, 0), crossing(Camera::PLANE_RIGHT, 0),
+                                    crossing(Camera::PLANE_BOTTOM, 1), crossing(Camera::PLANE_TOP, 1)};
+    };
+    for (float scroll : {0.0f, 1234.5f}) {
+        for (float lift : {0.0f, 7.0f}) {
+            SCOPED_TRACE(testing::Message() << "scroll " << scroll << " lift " << lift);
+            camera.scroll = scroll;
+            camera.eyeShift = Point(0, 0, lift);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            camera.SetGamePerspective(800 / 600.f);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            camera.LookAtGame();
+            const std::array<float, 4> game = edges();
+            flight::FollowCamera();
+            const std::array<float, 4> pilots = edges();
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(game[i], pilots[i], 2e-3f * (1 + std::fabs(game[i]) / 100)) << i;
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera = saved;
 }
