@@ -19,6 +19,7 @@ const char* const kUsage =
     "usage: kaldrex [--windowed | --fullscreen] [--size WxH]\n"
     "               [--record FILE | --replay FILE | --script FILE] [--fast]\n"
     "               [--capture DIR --capture-at N[,N...]] [--high-scores]\n"
+    "               [--effects-volume N]\n"
     "  --windowed          play in a window this time, whatever Kaldrex.ini says\n"
     "  --fullscreen        play full screen this time, whatever Kaldrex.ini says\n"
     "  --size WxH          the window (or screen mode) this time, for example 1024x768\n"
@@ -28,9 +29,12 @@ const char* const kUsage =
     "                      settings of Kaldrex.ini, which is saved as in any game\n"
     "  --fast              with --replay or --script: the frames as fast as they can be drawn\n"
     "  --capture DIR       write the frames named by --capture-at into DIR, as PPM pictures, and\n"
-    "                      the state of the world at each of them into DIR/capture.txt\n"
+    "                      the state of the world at each of them into DIR/capture.txt (and where\n"
+    "                      the sound stood into DIR/sound.txt)\n"
     "  --capture-at LIST   the frames to capture, counted from 0, separated by commas\n"
     "  --high-scores       show the ten best games and end\n"
+    "  --effects-volume N  the sound effects' volume this time, 0 (none) to 10, whatever the\n"
+    "                      pause screen last set\n"
     "  --help              show this and end\n"
     "  --version           show the game's name and version and end\n";
 
@@ -71,6 +75,18 @@ bool ParseSize(const char* text, int* width, int* height)
     return true;
 }
 
+// A whole number from 0 to 10, digits only.
+bool ParseVolume(const char* text, int* volume)
+{
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v > 10) return false;
+    *volume = int(v);
+    return true;
+}
+
 int UsageError(const char* what, const char* value)
 {
     if (value) std::fprintf(stderr, "kaldrex: %s: %s\n", what, value);
@@ -84,7 +100,7 @@ int UsageError(const char* what, const char* value)
 int ParseCommandLine(int argc, char** argv, CommandLine* options)
 {
     enum { RECORD = 1, REPLAY, SCRIPT, FAST, CAPTURE, CAPTURE_AT, HELP, VERSION, WINDOWED, FULLSCREEN, SIZE,
-           HIGH_SCORES };
+           HIGH_SCORES, EFFECTS };
     static const option longOptions[] = {
         {"record", required_argument, nullptr, RECORD},
         {"replay", required_argument, nullptr, REPLAY},
@@ -98,6 +114,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
         {"fullscreen", no_argument, nullptr, FULLSCREEN},
         {"size", required_argument, nullptr, SIZE},
         {"high-scores", no_argument, nullptr, HIGH_SCORES},
+        {"effects-volume", required_argument, nullptr, EFFECTS},
         {nullptr, 0, nullptr, 0},
     };
     optind = 1;
@@ -135,6 +152,9 @@ int ParseCommandLine(int argc, char** argv, CommandLine* options)
             if (!ParseSize(optarg, &options->width, &options->height)) return UsageError("bad size (WxH)", optarg);
             break;
         case HIGH_SCORES: options->highScores = true; break;
+        case EFFECTS:
+            if (!ParseVolume(optarg, &options->effectsVolume)) return UsageError("bad effects volume (0 to 10)", optarg);
+            break;
         case ':': return UsageError("option needs a value", given);
         default: return UsageError("unknown option", given);
         }

@@ -16,6 +16,7 @@ struct CommandLine {
     int fullscreen = -1;             // --windowed, --fullscreen
     int width = 0, height = 0;       // --size WxH; 0 keeps the settings' size
     bool highScores = false;         // --high-scores: show the table of the best games and end
+    int effectsVolume = -1;          // --effects-volume N (0..10) for this run; -1 keeps the player's
 };
 
 // Reads argv into options. Returns -1 when the game is to run, else the exit code to end with at once

@@ -13,9 +13,11 @@
 
 #include "app/Kaldrex.h"
 #include "base/Random.h"
+#include "platform/Effects.h"
 #include "platform/Recording.h"
 #include "platform/RegularFile.h"
 #include "player/Player.h"
+#include "sound/EffectPlayer.h"
 #include "world/Camera.h"
 #include "world/SceneManager.h"
 
@@ -74,6 +76,20 @@ void WriteWhole(const std::string& path, WriteStart start, const std::string& he
     }
 }
 
+// Where the audio output stood when the frame was shown, and the effects started since the frame
+// captured before it: the sound of an effect started in this frame begins after that point.
+void CaptureSound(int frame)
+{
+    std::string names;
+    const uint32_t started = EffectPlayer::Instance().TakeStarted();
+    for (int e = 0; e < int(Sfx::Count); ++e)
+        if (started & (1u << e)) names += std::string(names.empty() ? "" : ",") + kEffectRules[e].name;
+    char line[128];
+    std::snprintf(line, sizeof line, "frame %d mixed %" PRId64 " buffer %d rate %d effects ", frame,
+                  platform::EffectsMixedFrames(), platform::EffectsBufferFrames(), platform::EffectsOutputRate());
+    WriteWhole(captureDir + "/sound.txt", WriteStart::Append, line + (names.empty() ? "-" : names) + "\n", nullptr, 0);
+}
+
 void CaptureFrame(int frame)
 {
     if (!std::binary_search(captureFrames.begin(), captureFrames.end(), frame)) return;
@@ -83,6 +99,7 @@ void CaptureFrame(int frame)
     platform::GetClientSize(hWnd, &width, &height);
     width = std::max(1, width);
     height = std::max(1, height);
+    CaptureSound(frame);
     const std::vector<unsigned char> picture = ReadFrame(width, height);
 
     char name[64];
@@ -114,6 +131,7 @@ bool StartFrameCapture(const std::string& dir, const std::vector<int>& frames, s
     captureFrames = frames;
     std::sort(captureFrames.begin(), captureFrames.end());
     std::remove((captureDir + "/capture.txt").c_str());
+    std::remove((captureDir + "/sound.txt").c_str());
     platform::SetFrameObserver(CaptureFrame);
     return true;
 }

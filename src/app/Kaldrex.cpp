@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 
 #include "base/LogManager.h"
@@ -16,6 +17,7 @@
 #include "player/Player.h"
 #include "render/EffectManager.h"
 #include "render/Font.h"
+#include "sound/EffectPlayer.h"
 #include "stages/GameStageLevel.h"
 #include "stages/GameStageMenu.h"
 #include "stages/GameStageShop.h"
@@ -83,6 +85,8 @@ int KaldrexMain()
     if (!CreateMainWindow("Kaldrex", settings.iScreenWidth, settings.iScreenHeight, 32, settings.bFullscreen))
         return 1;
     CatchEndSignals();
+    // After the menu's music: the effects join the output it opened.
+    EffectPlayer::Instance().Open();
 
     while (!bQuit) {
         if (endSignalled) {
@@ -115,6 +119,7 @@ int KaldrexMain()
     // A game quit during a level counts as far as it went.
     if (GameStageLevel* level = dynamic_cast<GameStageLevel*>(currentStage.get())) level->CountScore();
     currentStage.reset();
+    EffectPlayer::Instance().Close();
     DestroyMainWindow();
     return 0;
 }
@@ -137,8 +142,30 @@ void HandleKeys()
         keys[KEY_P] = keys[KEY_PAUSE] = false;
         bPaused = !bPaused && Pausable();
     }
+    ChangeEffectsVolume();
+    static bool heardPaused = false;
+    if (bPaused != heardPaused) EffectPlayer::Instance().Play(bPaused ? Sfx::Pause : Sfx::Resume);
+    heardPaused = bPaused;
     if (KeyDown(KEY_ESCAPE)) bQuit = true;
     for (bool& k : keysPressed) k = false;
+}
+
+// While paused, a press of Left or Right (or A or D) turns the effects down or up a step. Only a key
+// that goes down counts, not the desktop's repeats of a held one: a key held from before the pause
+// stays held for the stage, as ever.
+void ChangeEffectsVolume()
+{
+    static bool wasLeft = false, wasRight = false;
+    const bool left = KeyDown(KEY_LEFT) || KeyDown(KEY_A);
+    const bool right = KeyDown(KEY_RIGHT) || KeyDown(KEY_D);
+    const int step = bPaused ? int(right && !wasRight) - int(left && !wasLeft) : 0;
+    wasLeft = keys[KEY_LEFT] || keys[KEY_A];
+    wasRight = keys[KEY_RIGHT] || keys[KEY_D];
+    EffectPlayer& effects = EffectPlayer::Instance();
+    const int volume = effects.Volume() + step;
+    if (step == 0 || volume < 0 || volume > kMaxEffectsVolume) return;
+    effects.SetVolume(volume);
+    effects.Play(Sfx::MenuMove);   // the new volume, heard
 }
 
 // Each held key is one call on the stage that is current at that moment.
@@ -181,11 +208,15 @@ bool RenderFrame()
     if (!bPaused) {
         if (!currentStage->Update(elapsed)) ChangeStage();
         Camera::Instance().Update(elapsed);
+        EffectPlayer::Instance().Advance(elapsed);
     }
     currentStage->DrawOverlay(iWindowWidth, iWindowHeight);
     if (bPaused) {
         Font::Instance().Print(0, 420, "Paused", 1, true);
         Font::Instance().Print(0, 390, "Press P to go on", 0, true);
+        char line[48];
+        std::snprintf(line, sizeof line, "< Effects volume %d >", EffectPlayer::Instance().Volume());
+        Font::Instance().Print(0, 350, line, 0, true);
     }
     return true;
 }

@@ -19,6 +19,7 @@ bool RenderFrame();
 void RouteKeys();
 void HandleKeys();        // the keys of one pass: routed, then Tab, P and Escape
 void CatchEndSignals();   // SIGINT, SIGTERM and SIGHUP end the game at its next pass
+void ChangeEffectsVolume();
 void ChangeStage();
 bool Pausable();
 

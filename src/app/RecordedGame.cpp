@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "platform/Recording.h"
 #include "platform/Window.h"
+#include "sound/EffectPlayer.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool ApplyRecordedSettings(const std::vector<platform::RecordedSetting>& recorde
     if (replay) {
         s = Settings();
         s.persistent = false;
+        EffectPlayer::Instance().persistent = false;
     }
     for (const platform::RecordedSetting& r : recorded) {
         const SettingsField* field = nullptr;
@@ -84,6 +86,7 @@ bool StartRun(const CommandLine& options, std::string* error)
     // Before a recording starts, so that it names the window the game is played in; a replay or
     // script takes its recorded settings first and the command line's window over them.
     ApplyWindowOptions(options);
+    if (options.effectsVolume >= 0) EffectPlayer::Instance().SetRunVolume(options.effectsVolume);
     if (!options.captureDir.empty() && !StartFrameCapture(options.captureDir, options.captureFrames, error))
         return false;
     if (!options.recordPath.empty()) {

@@ -71,6 +71,8 @@ bool Boss1::Update(float elapsedMs)
     spreadTimer += elapsedMs;
 
     SetPhase();
+    if (heardPhase >= 0 && heardPhase != volleyShots) EffectPlayer::Instance().Play(Sfx::BossPhase, Point(at->x, at->y, 0.0f));
+    heardPhase = volleyShots;
 
     SceneManager& world = SceneManager::Instance();
     const Player* player = world.GetPlayer();

@@ -9,6 +9,7 @@ public:
 
     float GetSize() override { return 14.0f; }
     bool Update(float elapsedMs) override;
+    Sfx DestroyedSound() override { return Sfx::BossDestroyed; }
 
     double clock = 0.0;
     float baseX;
@@ -23,6 +24,8 @@ public:
     int volleyShots = 0;
     float volleyInterval = 0.0f;
     float ringInterval = 0.0f;
+
+    int heardPhase = -1;   // the volley size of the phase last heard starting (-1: none yet)
 
 private:
     void SetPhase();   // attack values from the hit points

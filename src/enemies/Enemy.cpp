@@ -32,6 +32,9 @@ Enemy::~Enemy()
 
 float Enemy::GetSize() { return type ? type->size : 0.0f; }
 
+// Craft of the bomber's size and up burst with the deeper sound.
+Sfx Enemy::DestroyedSound() { return GetSize() >= 4.0f ? Sfx::ExplodeLarge : Sfx::ExplodeSmall; }
+
 void Enemy::AddWaypoint(float x, float y, float speed)
 {
     Waypoint* waypoint = new Waypoint{x, y, speed, nullptr};

@@ -1,6 +1,7 @@
 #pragma once
 // An enemy craft: waits until the camera sees it, then flies its waypoints and fires its gun type.
 #include "base/Point.h"
+#include "sound/EffectPlayer.h"
 
 class EnemyType;
 struct Waypoint;
@@ -14,6 +15,7 @@ public:
 
     virtual float GetSize();
     virtual bool Update(float elapsedMs);   // false once the hit points are used up
+    virtual Sfx DestroyedSound();            // what is heard when it explodes
     void AddWaypoint(float x, float y, float speed);
     void Draw();
 

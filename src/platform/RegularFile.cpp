@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -180,4 +181,68 @@ int CreateScratchFile(const std::string& target, std::string& name)
         if (errno != EEXIST) return -1;
     }
     return -1;
+}
+
+namespace {
+
+// The file a save replaces: the path itself, or what its chain of links finally names, so that a
+// Kaldrex.ini linked to a copy kept elsewhere stays a link and the copy gets the new settings. Empty
+// when the chain cannot be followed (a loop, a link that cannot be read).
+std::string FinalTarget(const char* path)
+{
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        char link[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), link, sizeof link - 1);
+        if (length <= 0) return std::string();
+        const std::string named(link, size_t(length));
+        const size_t slash = target.rfind('/');
+        // A relative link is read from the folder the link lies in.
+        if (named[0] == '/' || slash == std::string::npos) target = named;
+        else target = target.substr(0, slash + 1) + named;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+bool ReplaceFileWhole(const char* path, const std::string& text)
+{
+    // The text goes to a file beside the old one, which is replaced only once the new one is whole: a
+    // write that fails half-way (a full disk) must not leave the player with no settings.
+    const std::string target = FinalTarget(path);
+    if (target.empty()) return false;
+
+    // Only a regular file is replaced, and only one the player may write: a file made read-only
+    // keeps what it holds, and a FIFO, a device or a folder under the name stay as they are.
+    struct stat old;
+    const bool replacing = stat(target.c_str(), &old) == 0;
+    if (replacing && (!S_ISREG(old.st_mode) || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)) return false;
+    if (!replacing && errno != ENOENT) return false;
+
+    std::string temporary;
+    const int fd = CreateScratchFile(target, temporary);
+    if (fd < 0) return false;
+    // The new file keeps the old one's permissions (a file kept private stays private).
+    if (replacing && fchmod(fd, old.st_mode & 0777) != 0) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    FILE* f = fdopen(fd, "w");
+    if (!f) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+        std::fwrite(text.data(), 1, text.size(), f);
+    // On the disk before the old file goes: a crash right after the rename leaves the new text.
+    const bool written = std::fflush(f) == 0 && !std::ferror(f) && fsync(fileno(f)) == 0;
+    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }

@@ -59,3 +59,9 @@ int OpenRegularFileDescriptorForWriting(const char* path, WriteStart start, File
 // written through. The new file gets the mode of an ordinary new file (0666 less the umask). Returns
 // the descriptor for writing and sets name; -1 when no such file could be made.
 int CreateScratchFile(const std::string& target, std::string& name);
+
+// Writes text as the whole of the file at path, or leaves the file as it was: the text goes to a fresh
+// file beside the old one, which takes its place once it is on the disk, with the old one's
+// permissions. Through a link, the file the link names is replaced and the link stays. A file the
+// player cannot write, or one that is not a regular file, is left as it is. True once replaced.
+bool ReplaceFileWhole(const char* path, const std::string& text);

@@ -3,6 +3,7 @@
 #include "base/Random.h"
 #include "player/HomingBullet.h"
 #include "player/Player.h"
+#include "sound/EffectPlayer.h"
 #include "world/SceneManager.h"
 
 HomingGun::HomingGun(Player& owner_, int level_) : Gun(owner_, level_, 1500, "res/img/bullets/homing.tga") {}
@@ -27,6 +28,7 @@ void HomingGun::Fire()
         const float b = float(SignedUnit(Random()));
         // The second draw is the sideways component.
         world.AddPlayerShot(new HomingBullet(owner.position, Point(b, a, 0.0f), shotTexture, target, level));
+        EffectPlayer::Instance().Play(Sfx::Homing, owner.position);
     }
     candidates.clear();
 }

@@ -3,6 +3,7 @@
 #include "player/PlasmaBullet.h"
 #include "player/Player.h"
 #include "render/Texture.h"
+#include "sound/EffectPlayer.h"
 #include "world/SceneManager.h"
 
 namespace {
@@ -31,6 +32,7 @@ void PlasmaGun::Fire()
 
     if (level >= 1 && level <= kMaxLevel) {
         EmitPattern();
+        EffectPlayer::Instance().Play(Sfx::Plasma, owner.position);
         reloadTime = kIntervals[level - 1];
     }
 

@@ -12,6 +12,7 @@
 #include "player/RocketGun.h"
 #include "render/Square.h"
 #include "render/Texture.h"
+#include "sound/EffectPlayer.h"
 #include "world/Camera.h"
 #include "world/SceneManager.h"
 
@@ -149,6 +150,7 @@ void Player::Damage(int amount)
         hull += shield;
         shield = 0;
     }
+    if (hull <= 0 && !dead) EffectPlayer::Instance().Play(Sfx::ShipDestroyed, position);
     if (hull <= 0) dead = true;
 }
 

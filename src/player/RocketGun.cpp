@@ -2,6 +2,7 @@
 
 #include "player/Player.h"
 #include "player/RocketBullet.h"
+#include "sound/EffectPlayer.h"
 #include "world/SceneManager.h"
 
 namespace {
@@ -60,6 +61,7 @@ void RocketGun::Fire()
     cooldown = reloadTime;
     if (level < 1 || level > kMaxLevel) return;
 
+    EffectPlayer::Instance().Play(Sfx::Rocket, owner.position);
     const Volley& volley = kVolleys[level - 1];
     for (int i = 0; i < volley.size; ++i) {
         const Rocket& r = volley.rockets[i];

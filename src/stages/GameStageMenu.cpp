@@ -12,6 +12,7 @@
 #include "render/Font.h"
 #include "render/Overlay.h"
 #include "render/Texture.h"
+#include "sound/EffectPlayer.h"
 #include "sound/SoundManager.h"
 #include "stages/SelectionList.h"
 
@@ -75,6 +76,7 @@ void GameStageMenu::OnDown()
 void GameStageMenu::OnFire()
 {
     if (repeatTimer <= kKeyRepeatDelay) return;
+    EffectPlayer::Instance().Play(Sfx::MenuChoose);
     switch (screen) {
     case SCREEN_MAIN: ChooseMain(); break;
     case SCREEN_OPTIONS: ChooseOption(); break;

@@ -13,6 +13,7 @@
 #include "render/EffectManager.h"
 #include "render/Font.h"
 #include "render/Overlay.h"
+#include "sound/EffectPlayer.h"
 #include "sound/SoundManager.h"
 #include "stages/SelectionList.h"
 #include "world/SceneManager.h"
@@ -123,7 +124,9 @@ void GameStageShop::OnDown()
 void GameStageShop::OnRight()
 {
     sequenceProgress = 0;
-    if (repeatTimer <= kKeyRepeatDelay || selected >= kContinueItem || weaponPoints <= 0) return;
+    if (repeatTimer <= kKeyRepeatDelay || selected >= kContinueItem) return;
+    EffectPlayer::Instance().Play(weaponPoints > 0 ? Sfx::ShopBuy : Sfx::ShopRefused);
+    if (weaponPoints <= 0) return;
     Player* ship = Ship();
     --weaponPoints;
     // A weapon at its top level keeps it, and the point is spent all the same.
@@ -136,6 +139,7 @@ void GameStageShop::OnLeft()
     Player* ship = Ship();
     if (repeatTimer <= kKeyRepeatDelay || selected >= kContinueItem) return;
     const int level = ship->GetGunLevel(selected);
+    EffectPlayer::Instance().Play(level > 0 ? Sfx::ShopSell : Sfx::ShopRefused);
     if (level <= 0) return;
     ++weaponPoints;
     ship->SetGunLevel(selected, level - 1);
@@ -147,6 +151,7 @@ void GameStageShop::OnFire()
 {
     if (repeatTimer <= kKeyRepeatDelay) return;
     repeatTimer = 0;
+    EffectPlayer::Instance().Play(Sfx::MenuChoose);
     const bool expected = sequenceProgress >= 0 && sequenceProgress < kUnlockSequenceLength &&
                           kUnlockSequence[sequenceProgress] == selected;
     sequenceProgress = expected ? sequenceProgress + 1 : 0;
@@ -161,6 +166,7 @@ void GameStageShop::CheckUnlock()
         ship->SetGunLevel(Player::GUN_ROCKET, kUnlockedLevel);
         ship->SetGunLevel(Player::GUN_PLASMA, kUnlockedLevel);
         ship->SetGunLevel(Player::GUN_HOMING, kUnlockedLevel);
+        EffectPlayer::Instance().Play(Sfx::Unlock);
     } else {
         sequenceProgress = 0;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Countdown.h"
+#include "sound/EffectPlayer.h"
 #include "stages/GameStage.h"
 
 namespace selection {
@@ -30,6 +31,7 @@ inline void Previous(int& selected, int maxIndex, int& repeatTimer)
     if (repeatTimer <= kKeyRepeatDelay) return;
     if (--selected < 0) selected = maxIndex;
     repeatTimer = 0;
+    EffectPlayer::Instance().Play(Sfx::MenuMove);
 }
 
 inline void Next(int& selected, int maxIndex, int& repeatTimer)
@@ -37,6 +39,7 @@ inline void Next(int& selected, int maxIndex, int& repeatTimer)
     if (repeatTimer <= kKeyRepeatDelay) return;
     if (++selected > maxIndex) selected = 0;
     repeatTimer = 0;
+    EffectPlayer::Instance().Play(Sfx::MenuMove);
 }
 
 }  // namespace selection

@@ -4,6 +4,7 @@
 
 #include "player/PlasmaBullet.h"
 #include "render/Texture.h"
+#include "sound/EffectPlayer.h"
 #include "world/SceneManager.h"
 #include "world/Volley.h"
 
@@ -14,6 +15,7 @@ void FireSingle(GunType& gun, Point position, Point direction, float)
 {
     const unsigned int texture = gun.ShotTexture(gun.plasmaTexture);
     SceneManager::Instance().AddEnemyShot(new PlasmaBullet(position, direction, texture, 1));
+    EffectPlayer::Instance().Play(Sfx::EnemyShot, position);
 }
 
 void FireBurst(GunType& gun, Point position, Point direction, float shooterSize)

@@ -21,6 +21,7 @@
 #include "render/EffectManager.h"
 #include "render/Texture.h"
 #include "render/TgaFile.h"
+#include "sound/EffectPlayer.h"
 #include "world/Camera.h"
 #include "world/EnemyType.h"
 #include "world/GunType.h"
@@ -125,6 +126,7 @@ static void Sweep(std::vector<std::unique_ptr<T>>& list, Keep keep)
 
 void SceneManager::Update(float elapsedMs)
 {
+    EffectPlayer::Instance().Listen(player->position);
     Sweep(playerShots, [elapsedMs](Bullet* shot) { return shot->Update(elapsedMs); });
     UpdateEnemies(elapsedMs);
     UpdateEnemyShots(elapsedMs);
@@ -188,6 +190,7 @@ void SceneManager::UpdateEnemies(float elapsedMs)
             for (size_t j = 0; j < cache.x.size();) {
                 if (WithinReach(cache.x[j] - x, cache.y[j] - y, (s + cache.radius[j]) * 1.5)) {
                     enemy->hitPoints -= playerShots[j]->damage;
+                    EffectPlayer::Instance().Play(Sfx::Hit, Point(x, y, 0.0f));
                     playerShots.erase(playerShots.begin() + j);
                     cache.Erase(j);
                 } else {
@@ -203,6 +206,7 @@ void SceneManager::UpdateEnemies(float elapsedMs)
 
         if (enemy->activated && !enemy->Update(elapsedMs)) {
             AddExplosion(new Explosion(Point(x, y, 0.0f), s));
+            EffectPlayer::Instance().Play(enemy->DestroyedSound(), Point(x, y, 0.0f));
             enemy->destroyed = true;
             Scored(*enemy, x, y);
         }
@@ -211,6 +215,7 @@ void SceneManager::UpdateEnemies(float elapsedMs)
         if (!enemy->destroyed && WithinReach(ix - ship.position.x, iy - ship.position.y, s + ship.radius)) {
             AddExplosion(new Explosion(Point(x, y, 0.0f), s));
             enemy->destroyed = true;
+            EffectPlayer::Instance().Play(Sfx::Ram, ship.position);
             Scored(*enemy, x, y);
             const int64_t ram = int64_t(enemy->hitPoints) * 3;
             ship.Damage(ram > INT32_MAX ? INT32_MAX : ram < INT32_MIN ? INT32_MIN : int(ram));
@@ -225,6 +230,7 @@ void SceneManager::UpdateEnemyShots(float elapsedMs)
     Sweep(enemyShots, [&ship, elapsedMs](Bullet* shot) {
         if (WithinReach(shot->position.x - ship.position.x, shot->position.y - ship.position.y,
                         HitRadius(*shot) + ship.radius)) {
+            EffectPlayer::Instance().Play(ship.shield >= shot->damage ? Sfx::ShieldHit : Sfx::HullHit, ship.position);
             ship.Damage(shot->damage);
             return false;
         }

@@ -1,6 +1,7 @@
 #include "world/Volley.h"
 
 #include "player/PlasmaBullet.h"
+#include "sound/EffectPlayer.h"
 #include "world/SceneManager.h"
 
 namespace volley {
@@ -15,6 +16,7 @@ int ShotsForSize(float shooterSize)
 void FireBurst(Point from, const Point& direction, int shots, double shooterSize, unsigned int texture, int kind)
 {
     SceneManager& world = SceneManager::Instance();
+    if (shots > 0) EffectPlayer::Instance().Play(Sfx::EnemyBurst, from);
     for (int i = 0; i < shots && i < kMaxShots; ++i) {
         from = BurstStep(from, shooterSize);
         world.AddEnemyShot(new PlasmaBullet(from, direction, texture, kind));
@@ -24,6 +26,7 @@ void FireBurst(Point from, const Point& direction, int shots, double shooterSize
 void FireRing(const Point& from, int shots, unsigned int texture, int kind)
 {
     SceneManager& world = SceneManager::Instance();
+    if (shots > 0) EffectPlayer::Instance().Play(Sfx::EnemyRing, from);
     for (int i = 0; i < shots && i < kMaxShots; ++i)
         world.AddEnemyShot(new PlasmaBullet(from, RingDirection(i, shots), texture, kind));
 }

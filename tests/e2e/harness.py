@@ -242,14 +242,15 @@ class Game:
             time.sleep(0.5)
         return self
 
-    def play(self, script, capture=(), replay=False, timeout=240, extra=(), prefix=()):
+    def play(self, script, capture=(), replay=False, timeout=240, extra=(), prefix=(), paced=False):
         """Runs the game on a Script (or recording text) as fast as it draws, to its end; returns the exit
         code. capture: frame numbers whose pictures play() keeps in self.frames ({frame: PIL image}) and
         whose world states go to self.states ({frame: {field: value}}). prefix: a command the game runs
-        under (another user's, limits of its own)."""
+        under (another user's, limits of its own). paced: the frames at the pace of their recorded times
+        instead (as the sound tests need, whose audio output runs in real time)."""
         text = script.text() if isinstance(script, Script) else script
         self.write("input.rec", text)
-        args = [*prefix, "./kaldrex", "--replay" if replay else "--script", "input.rec", "--fast"]
+        args = [*prefix, "./kaldrex", "--replay" if replay else "--script", "input.rec", *([] if paced else ["--fast"])]
         capture = sorted(set(capture))
         if capture:
             os.makedirs(self.path("capture"), exist_ok=True)

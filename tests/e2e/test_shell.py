@@ -333,7 +333,7 @@ class BrokenStarts(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(sorted(os.listdir(launch)), ["input.rec", "shots"],
                              "the options' files are the starting folder's; nothing else is written there")
-            self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))), ["capture.txt", "frame_00002.ppm"])
+            self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))), ["capture.txt", "frame_00002.ppm", "sound.txt"])
             with open(os.path.join(folder, "Kaldrex.log")) as f:
                 self.assertIn("Resolution: 640 x 480, Windowed", f.read(), "the settings beside the executable")
 

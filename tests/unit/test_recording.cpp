@@ -340,6 +340,15 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
         {{"--replay="}, 2, "--replay"},
         {{"--script", "", "--fast"}, 2, "--script"},
         {{"--replay", "a.rec", "--capture", "", "--capture-at", "5"}, 2, "--capture"},
+        {{"--effects-volume", "0"}, -1},
+        {{"--effects-volume=10", "--script", "a.rec"}, -1},
+        {{"--effects-volume"}, 2, "--effects-volume"},
+        {{"--effects-volume", "11"}, 2, "11"},
+        {{"--effects-volume", "-1"}, 2, "-1"},
+        {{"--effects-volume", "+5"}, 2, "+5"},
+        {{"--effects-volume", "5x"}, 2, "5x"},
+        {{"--effects-volume", ""}, 2, "effects volume"},
+        {{"--effects-volume", "99999999999999999999"}, 2, "99999999999999999999"},
     };
     for (const auto& c : cases) {
         testsupport::Argv argv(c.args);
@@ -371,6 +380,10 @@ TEST(CommandLineTest, OptionsAndUsageErrors)
     EXPECT_EQ(options.replayPath, "a.rec");
     EXPECT_EQ(options.captureDir, "shots");
     EXPECT_EQ(options.captureFrames, (std::vector<int>{0, 10, 300}));
+    EXPECT_EQ(options.effectsVolume, -1);
+    const char* volume[] = {"kaldrex", "--effects-volume", "07", nullptr};
+    ASSERT_EQ(ParseCommandLine(3, const_cast<char**>(volume), &options), -1);
+    EXPECT_EQ(options.effectsVolume, 7);
 }
 
 // The command line's window goes over the settings file and over a script's recorded settings, for
