@@ -5,7 +5,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "base/GameFolders.h"
 #include "base/HighScores.h"
+#include "support/InChild.h"
 #include "support/TempDir.h"
 
 using testsupport::TempDir;
@@ -144,16 +144,10 @@ bool AsPlayer(const std::vector<std::string>& give, const std::function<bool()>&
         for (const std::string& path : give)
             if (lchown(path.c_str(), uid, gid) != 0) return false;
     }
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        alarm(10);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(1);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testsupport::InChild([&] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) return false;
+        return body();
+    });
 }
 
 class HighScoreFile : public ::testing::Test {
