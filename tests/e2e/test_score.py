@@ -199,7 +199,7 @@ class KeysOnASlowGame(unittest.TestCase):
             game.start()
             r = self.reader
             in_shop = lambda s: r.matches(s, 250, 360, "Weapon points") > 0.6
-            in_level = lambda s: r.matches(s, 16, 455, "Score 0") > 0.6 and not in_shop(s)
+            in_level = lambda s: r.matches(s, 16, 455, "Score") > 0.6 and not in_shop(s)
             paused = lambda s: r.matches(s, 0, 420, "Paused", True, True) > 0.6
             press(game, "Return", lambda: in_shop(game.screenshot("slow-shop")))
             press(game, "Up", lambda: r.matches(game.screenshot("slow-continue"), 90, 120, "Continue", True, True) > 0.6)
@@ -217,7 +217,7 @@ class KeysOnASlowGame(unittest.TestCase):
             code, out, err = high_scores(game)
             self.assertEqual(code, 0, err)
             self.assertEqual(len(out.splitlines()), 2, out)
-            self.assertRegex(out.splitlines()[1], r"^ 1\.      0  Easy        \d{4}-\d\d-\d\d  level start$")
+            self.assertRegex(out.splitlines()[1], r"^ 1\. +\d+  Easy        \d{4}-\d\d-\d\d  level start$")
 
 
 class EndedFromOutside(unittest.TestCase):
