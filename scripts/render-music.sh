@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     return 0;
 }
 CPP
-g++ -std=c++17 -O1 -I"$root/src" "$work/render.cpp" "$root/src/platform/sdl/SdlMusic.cpp" \
+g++ -std=c++17 -O1 -I"$root/src" "$work/render.cpp" "$root/src/platform/sdl/SdlMusic.cpp" "$root/src/platform/RegularFile.cpp" \
   $(pkg-config --cflags --libs sdl2 SDL2_mixer) -o "$work/render"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" SDL_DISKAUDIODELAY=1 "$work/render" "$file" "$seconds"
 head -c $(( ${seconds%.*} * 32000 * 4 )) "$work/out.raw" > "$work/cut.raw"
