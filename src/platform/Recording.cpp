@@ -135,7 +135,7 @@ bool RecordingLayer::StartReplay(const char* path, bool fast, std::vector<Record
         return false;
     }
     if (!replay.Read(std::move(bytes), error)) return false;
-    *settings = replay.Settings();
+    *settings = replay.TakeSettings();
     seed = replay.Seed();
     mode = Mode::Replay;
     passesLeft = 0;

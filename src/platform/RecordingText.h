@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Recording.h"
@@ -34,7 +35,8 @@ public:
 
     uint32_t Seed() const { return seed; }
     int64_t Frequency() const { return frequency; }
-    const std::vector<RecordedSetting>& Settings() const { return settings; }
+    // The settings of the header, handed over (a second call finds none).
+    std::vector<RecordedSetting> TakeSettings() { return std::move(settings); }
 
     // The event at the position; null once the recording has been played to its end.
     const RecordedEvent* Current() const { return index < count ? &events[index] : nullptr; }

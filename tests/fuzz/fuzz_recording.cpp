@@ -29,12 +29,13 @@ std::vector<RecordedEvent> Events(platform::RecordingText& text, size_t limit)
     return events;
 }
 
-std::string Plain(const platform::RecordingText& text, const std::vector<RecordedEvent>& events)
+std::string Plain(const platform::RecordingText& text, const std::vector<platform::RecordedSetting>& settings,
+                  const std::vector<RecordedEvent>& events)
 {
     char line[128];
     std::string out = "kaldrex-recording 1\n";
     out += "seed " + std::to_string(text.Seed()) + "\nfrequency " + std::to_string(text.Frequency()) + "\n";
-    for (const platform::RecordedSetting& s : text.Settings())
+    for (const platform::RecordedSetting& s : settings)
         out += "setting " + s.name + " " + std::to_string(s.value) + "\n";
     for (const RecordedEvent& e : events) {
         if (e.kind == RecordedEvent::MESSAGE)
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (error.empty() || error.size() > 200) std::abort();   // one short line says why
         return 0;
     }
+    const std::vector<platform::RecordedSetting> settings = text.TakeSettings();
     const size_t kLimit = 100000;
     const std::vector<RecordedEvent> events = Events(text, kLimit);
     for (const RecordedEvent& e : events)
@@ -70,13 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     if (events.size() < kLimit) {
         platform::RecordingText again;
-        if (!again.Read(Plain(text, events), &error)) std::abort();
-        if (again.Seed() != text.Seed() || again.Frequency() != text.Frequency() ||
-            again.Settings().size() != text.Settings().size())
+        if (!again.Read(Plain(text, settings, events), &error)) std::abort();
+        const std::vector<platform::RecordedSetting> settingsAgain = again.TakeSettings();
+        if (again.Seed() != text.Seed() || again.Frequency() != text.Frequency() || settingsAgain.size() != settings.size())
             std::abort();
-        for (size_t i = 0; i < text.Settings().size(); ++i)
-            if (again.Settings()[i].name != text.Settings()[i].name || again.Settings()[i].value != text.Settings()[i].value)
-                std::abort();
+        for (size_t i = 0; i < settings.size(); ++i)
+            if (settingsAgain[i].name != settings[i].name || settingsAgain[i].value != settings[i].value) std::abort();
         const std::vector<RecordedEvent> replayed = Events(again, kLimit);
         if (replayed.size() != events.size()) std::abort();
         for (size_t i = 0; i < events.size(); ++i)
@@ -85,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The same bytes as a file, replayed over the host as the game's loop would take them.
     ScratchFile file("recording", ".rec", data, size);
-    std::vector<platform::RecordedSetting> settings;
-    if (!file.ok() || !platform::StartReplay(file.c_str(), true, &settings, &error)) std::abort();
+    std::vector<platform::RecordedSetting> fromFile;
+    if (!file.ok() || !platform::StartReplay(file.c_str(), true, &fromFile, &error)) std::abort();
     int64_t previous = 0;
     for (int pass = 0; pass < 2000; ++pass) {
         platform::Message m;
