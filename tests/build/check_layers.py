@@ -5,7 +5,8 @@ The game's sources in src/, from the bottom: the platform layer (and its hosts),
 uses, rendering and sound, the simulation (world, player and enemies, which know each other by
 design), the stages, and the shell on top. A source may include its own folder and any layer below
 it; two folders of one layer other than the simulation's may not include each other. A host folder
-under platform/ may include platform/, but platform/ never includes a host.
+under platform/ may include platform/, but platform/ never includes a host, and no other folder does:
+the game talks to whichever host it is linked with through platform/ alone.
 
 Around the game, each top folder of sources includes only the folders it builds on: pilots/ (the
 simulation's pilots) the game; bench/ the game and the pilots; tests/ the game, the pilots and its
@@ -58,6 +59,8 @@ def upward(source, target):
     src_rank, dst_rank = rank_of(src_folder), rank_of(dst_folder)
     if dst_rank is None:
         return f"{target} is in no layer"
+    if dst_host and src_folder != dst_folder:
+        return f"{src_folder}/ includes the host platform/{dst_host}/"
     if src_folder == dst_folder:
         if dst_host and dst_host != src_host:
             return "the platform layer includes a host" if not src_host else "one host includes another"
