@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "base/GameFolders.h"
+#include "base/HighScores.h"
 #include "enemies/Boss1.h"
+#include "stages/GameStageLevel.h"
 #include "test_world_fixture.h"
 
 using namespace worldtest;
@@ -151,6 +154,51 @@ TEST_F(Score, ANewShipStartsANewGameFromNothing)
     EXPECT_EQ(World().score, 0);
     EXPECT_FALSE(World().bossReached);
     EXPECT_FALSE(World().bossDestroyed);
+}
+
+// The level counts its game in the high scores when the boss falls and when the ship is lost, and the
+// shell once more when the game is quit: one entry, brought up to date each time.
+TEST_F(Score, TheLevelCountsItsGameWhenTheBossFallsAndWhenTheShipIsLost)
+{
+    HighScores& table = HighScores::Instance();
+    const std::string path = GameFolders::Instance().Data(HighScores::kFileName);   // the test's own folder
+    table.persistent = true;
+    table.Load(path);
+    ASSERT_TRUE(table.entries.empty());
+    table.NewGame();
+    GameStageLevel level{GameStageLevel::FieldsOnly()};
+    Ship().maxHull = Ship().hull = 1.0e9f;   // no ground loaded: the ship would scrape
+    auto saved = [&] {
+        std::vector<HighScore> games;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(HighScores::Parse(text.str(), &games)) << text.str();
+        return games;
+    };
+
+    World().score = 120;
+    level.Update(16.0f);
+    EXPECT_FALSE(std::ifstream(path).good()) << "nothing to count yet";
+    World().score = 5120;
+    World().bossReached = World().bossDestroyed = true;
+    level.Update(16.0f);
+    level.Update(16.0f);
+    std::vector<HighScore> games = saved();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].score, 5120);
+    EXPECT_EQ(games[0].reach, Reach::BossDestroyed);
+    EXPECT_EQ(games[0].difficulty, Settings::Instance().iDifficulty);
+
+    World().score = 5160;   // a last craft, then the ship is lost
+    Ship().dead = true;
+    level.Update(16.0f);
+    level.CountScore();     // and the game is quit
+    games = saved();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].score, 5160);
+    EXPECT_EQ(table.Best(0), 5160);
+    table.entries.clear();
 }
 
 }  // namespace
