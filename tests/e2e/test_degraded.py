@@ -33,7 +33,8 @@ def ground_problems(image):
 # name, settings, environment, log lines the start must show
 CASES = [
     ("no audio device", "", {"SDL_AUDIODRIVER": "no-such-driver"},
-     [r"ERROR .*SoundManager\.cpp .*FMod error: Error initializing output device\.$"]),
+     [r"ERROR .*SoundManager\.cpp .*FMod error: Error initializing output device\.$",
+      r"ERROR .*EffectPlayer\.cpp .*Sound effects: no audio output could be opened$"]),
     ("shaders off", "bShaders: 0\n", {}, [r"INFO .*Shaders not supported or turned off$"]),
     ("vertex buffers off", "bVBOs: 0\n", {}, [r"INFO .*VBOs not supported$"]),
     ("bloom off", "bBloom: 0\n", {}, [r"INFO .*Shaders supported and turned on$"]),
