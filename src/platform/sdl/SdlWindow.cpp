@@ -83,8 +83,8 @@ bool HasFrame(uint32_t style)
 
 // ------------------------------------------------------------------ gamepads
 // A pad plays as the keyboard does: its buttons and its left stick press and release the keys of
-// the game's own key table, as messages from the desktop (so that a recording keeps them and a
-// replay ignores the live pad). A key goes down when the first of its holders (a key of the
+// the game's own key table, as the desktop's key messages, which is all the game and the layers above
+// the host ever see of a pad. A key goes down when the first of its holders (a key of the
 // keyboard, a button or a stick direction of any pad) takes it, and up when the last lets go.
 bool padsReady = false;
 std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -807,8 +807,8 @@ bool host::SwapBuffers(DeviceContext* dc)
 
 void host::PaceFrame(double shortestSeconds)
 {
-    // The game's live frames are paced here, by the display's refresh as well where it can (a replay
-    // keeps the pace of its recording, or none, and never comes here).
+    // The game's live frames are paced here, by the display's refresh as well where it can (frames
+    // that keep another pace never come here).
     AskForVerticalSync();
     using namespace std::chrono;
     static steady_clock::time_point previous;
