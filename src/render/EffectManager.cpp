@@ -147,6 +147,9 @@ void EffectManager::Apply(int width, int height, float stage)
     glEnable(GL_TEXTURE_2D);
     glActiveTextureARB(GL_TEXTURE0_ARB);
     BindClamped(bloomTexture);
+    // The corner is drawn one texel a pixel: both blurs read whole texels (the blur along y keeps the
+    // same texture, and so its filter).
+    ReadTexelsWhole(true);
     DrawCornerQuad();
     glBindTexture(GL_TEXTURE_2D, bloomTexture);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, cornerY, kBloomWidth, kBloomHeight, 0);
@@ -167,6 +170,8 @@ void EffectManager::Apply(int width, int height, float stage)
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
     BindClamped(bloomTexture);
+    // The glow is stretched over the whole window: filtered, it spreads smoothly between its texels.
+    ReadTexelsWhole(false);
     glActiveTextureARB(GL_TEXTURE1_ARB);
     glEnable(GL_TEXTURE_2D);
     BindClamped(sceneTexture);

@@ -281,6 +281,32 @@ TEST_F(Bloom, BrightSpotGlowsOntoItsNeighbours)
     EXPECT_LE(At(after, 50, 550), 2);
 }
 
+// The glow is blurred over six corner texels (twelve window pixels) each way and stretched over the
+// window with filtering: it falls pixel by pixel (an unfiltered stretch would repeat every value on
+// two pixels) and ends where the blur ends, along both axes.
+TEST_F(Bloom, GlowFallsOffSmoothlyAndEndsWithTheBlur)
+{
+    Rect(396, 296, 404, 304, 1, 1, 1);
+    EffectManager::Instance().Apply(W, H, 0.0f);
+    const std::vector<uint8_t> after = gltest::ReadPixels(0, 0, W, H);
+
+    struct Way {
+        const char* name;
+        int dx, dy;
+    };
+    for (const Way w : {Way{"right", 1, 0}, Way{"left", -1, 0}, Way{"up", 0, 1}, Way{"down", 0, -1}}) {
+        SCOPED_TRACE(w.name);
+        // The spot covers window pixels 396..403 (and rows 296..303): its last lit pixel that way.
+        const int edgeX = w.dx > 0 ? 403 : 396, edgeY = w.dy > 0 ? 303 : 296;
+        const int x0 = w.dx ? edgeX : 400, y0 = w.dy ? edgeY : 300;
+        for (int d = 1; d <= 12; ++d)
+            EXPECT_LT(At(after, x0 + w.dx * d, y0 + w.dy * d), At(after, x0 + w.dx * (d - 1), y0 + w.dy * (d - 1)))
+                << d << " pixels beyond the spot";
+        EXPECT_GT(At(after, x0 + w.dx * 12, y0 + w.dy * 12), 0);
+        for (int d = 16; d <= 20; ++d) EXPECT_EQ(At(after, x0 + w.dx * d, y0 + w.dy * d), 0) << d;
+    }
+}
+
 TEST_F(Bloom, DullFrameStaysAsDrawnAndStageFadesToBlack)
 {
     struct Case {
