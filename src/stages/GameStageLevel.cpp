@@ -216,6 +216,10 @@ void GameStageLevel::DrawScore(int width, int height)
         const double gx = (wx - viewport[0]) * 640.0 / viewport[2] - std::strlen(text) * 8.0;
         const double gy = (wy - viewport[1]) * 480.0 / viewport[3] + rise;
         if (gx < -640.0 || gx > 1280.0 || gy < -480.0 || gy > 960.0) continue;
+        // A dark copy just below and to the right keeps the points readable over their own explosion.
+        glColor3f(0.0f, 0.0f, 0.0f);
+        font.Print(int(gx) + 2, int(gy) - 2, text, 0, false);
+        glColor3f(1.0f, 1.0f, 1.0f);
         font.Print(int(gx), int(gy), text, 0, false);
     }
 }
