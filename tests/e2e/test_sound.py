@@ -15,6 +15,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import harness
 from harness import Game, Script
+from stage_helpers import FontReader
 
 RATE = 32000          # the mixer's output: 16-bit stereo
 FRAME_MS = 50
@@ -198,6 +199,46 @@ class Heard(unittest.TestCase):
         after = sound[moved][0] + sound[moved][1] + RATE * TONE_MS * 2 // 1000
         self.assertLess(after, sound[end - 1][0], "the output ran on after the move")
         self.assertEqual(max(abs(v) for v in stereo[2 * after:2 * sound[end - 1][0]]), 0, "sound after the move ended")
+
+
+class Volume(unittest.TestCase):
+    """The effects' volume on the pause screen: Left and Right step it, the line under "Paused" shows it,
+    and its own file keeps it; --effects-volume sets one run's without writing it."""
+
+    def pause_and_press(self, *keys):
+        s = Script(frame_ms=FRAME_MS)
+        s.wait(6).tap("Return", **TAP).wait(10)     # the shop
+        s.tap("p", *keys, **TAP).wait(3)
+        shown = s.frame
+        s.tap("Escape", **TAP).wait(2)
+        return s, shown
+
+    def volume_shown(self, image):
+        line = "< Effects volume {} >"
+        scores = {v: FontReader(harness.game_dir()).matches(image, 0, 350, line.format(v), False, True)
+                  for v in range(11)}
+        best = max(scores, key=scores.get)
+        return best if scores[best] > 0.6 else None
+
+    def test_left_and_right_while_paused_and_the_run_s_own_volume(self):
+        ini = SETTINGS.replace("320", "640").replace("240", "480")   # a window the text can be read in
+        with Game(harness.game_dir(), ini=ini) as game:
+            s, shown = self.pause_and_press("Left", "Left", "Left", "Right")
+            self.assertEqual(game.play(s, capture=[shown]), 0, game.stderr())
+            self.assertEqual(self.volume_shown(game.frame(shown)), 6)
+            self.assertEqual(game.read("KaldrexEffects.ini"), "iEffectsVolume: 6\n")
+            # The next game starts where the last one left it; a run's own volume is not written.
+            s, shown = self.pause_and_press()
+            self.assertEqual(game.play(s, capture=[shown]), 0, game.stderr())
+            self.assertEqual(self.volume_shown(game.frame(shown)), 6)
+            self.assertEqual(game.play(s, capture=[shown], extra=("--effects-volume", "2")), 0, game.stderr())
+            self.assertEqual(self.volume_shown(game.frame(shown)), 2)
+            self.assertEqual(game.read("KaldrexEffects.ini"), "iEffectsVolume: 6\n")
+            # 10 is the top; steps past it change nothing.
+            s, shown = self.pause_and_press(*["Right"] * 6)
+            self.assertEqual(game.play(s, capture=[shown]), 0, game.stderr())
+            self.assertEqual(self.volume_shown(game.frame(shown)), 10)
+            self.assertEqual(game.read("KaldrexEffects.ini"), "iEffectsVolume: 10\n")
 
 
 def rms(samples):
