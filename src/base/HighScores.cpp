@@ -124,7 +124,9 @@ std::string HighScores::Text(const std::vector<HighScore>& table)
 
 bool HighScores::Parse(const std::string& text, std::vector<HighScore>* table)
 {
+    // A text refused half-way leaves no games, not the ones read before the fault.
     table->clear();
+    std::vector<HighScore> read;
     if (text.find('\0') != std::string::npos) return false;
     std::istringstream in(text);
     std::string line;
@@ -148,8 +150,9 @@ bool HighScores::Parse(const std::string& text, std::vector<HighScore>* table)
         h.difficulty = int(v);
         if (!IsDate(date) || !ParseReach(reach, &h.reach)) return false;
         h.date = date;
-        Insert(*table, h);
+        Insert(read, h);
     }
+    if (header) *table = read;
     return header;
 }
 

@@ -119,6 +119,7 @@ TEST(HighScoreTable, TheFileTextReadsBackAndAnythingElseIsDamaged)
         "kaldrex-high-scores 1\n5 1 2027-01-02 won\n",
         "kaldrex-high-scores 1\n5 1 2027-01-02\n",
         "kaldrex-high-scores 1\n5 1 2027-01-02 start and more\n",
+        "kaldrex-high-scores 1\n5 1 2027-01-02 start\n6 1 2027-01-02 won\n",   // a fault after a good game
     };
     for (const char* d : damaged) {
         SCOPED_TRACE(d);
