@@ -144,7 +144,10 @@ void HandleKeys()
     }
     ChangeEffectsVolume();
     static bool heardPaused = false;
-    if (bPaused != heardPaused) EffectPlayer::Instance().Play(bPaused ? Sfx::Pause : Sfx::Resume);
+    if (bPaused != heardPaused) {
+        EffectPlayer::Instance().Hold(bPaused);
+        EffectPlayer::Instance().Play(bPaused ? Sfx::Pause : Sfx::Resume);
+    }
     heardPaused = bPaused;
     if (KeyDown(KEY_ESCAPE)) bQuit = true;
     for (bool& k : keysPressed) k = false;

@@ -45,6 +45,9 @@ float EffectLengthMs(const EffectSound* sound);
 int EffectPlay(int voice, const EffectSound* sound, int pitch, float volume, float pan);
 // Silences voice.
 void EffectStop(int voice);
+// Holds every voice where its sound stands (true), or lets them all go on (false). A start on a held
+// voice plays at once.
+void EffectsHold(bool hold);
 // Scales every voice, playing or not: 0 silence, 1 the volumes as given.
 void EffectsSetMasterVolume(float volume);
 

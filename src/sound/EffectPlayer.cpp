@@ -228,6 +228,11 @@ int EffectPlayer::NextPitch(int previous)
     return (previous + 1 + int(noise % (kPitches - 1))) % kPitches;
 }
 
+void EffectPlayer::Hold(bool hold)
+{
+    if (loaded) platform::EffectsHold(hold);
+}
+
 void EffectPlayer::SetVolume(int newVolume, bool keep)
 {
     volume = std::clamp(newVolume, 0, kMaxEffectsVolume);

@@ -66,6 +66,8 @@ public:
     void Listen(const Point& ship) { listener = ship; }
     // The game's time moves on (not while it is paused).
     void Advance(float elapsedMs) { clock += elapsedMs; }
+    // A paused game holds its sounds where they stand, as it holds everything else, until it goes on.
+    void Hold(bool hold);
 
     int Volume() const { return volume; }
     // The player's new volume, heard at once, loading the effects if they were not; kept in the volume

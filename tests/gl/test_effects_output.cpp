@@ -108,4 +108,37 @@ TEST_F(EffectsOutputTest, StartsArePannedScaledByTheVolumeAndBeginWhereTheMixerS
     EXPECT_EQ(middle, Peak(pcm, 1, size_t(again), size_t(again) + slack + 3200));
 }
 
+TEST_F(EffectsOutputTest, AHeldSoundStandsStillAndGoesOnWhereItStood)
+{
+    UseDriver("disk");
+    WriteEffect(Sfx::BossDestroyed, 1000, 400);
+    WriteEffect(Sfx::Pause, 3000, 50);
+    EffectPlayer player;
+    player.SetRunVolume(kMaxEffectsVolume);
+    player.Open("sfx");
+    ASSERT_TRUE(WaitForFrames(4096));
+
+    player.Play(Sfx::BossDestroyed);
+    const int64_t started = platform::EffectsMixedFrames();
+    ASSERT_TRUE(WaitForFrames(size_t(started) + 4096));   // about a third of the sound
+    player.Hold(true);
+    player.Play(Sfx::Pause);                               // the pause's own sound plays all the same
+    const int64_t held = platform::EffectsMixedFrames();
+    ASSERT_TRUE(WaitForFrames(size_t(held) + 3 * 12800));  // longer than the whole sound
+    player.Hold(false);
+    const int64_t released = platform::EffectsMixedFrames();
+    ASSERT_TRUE(WaitForFrames(size_t(released) + 16384));
+    const std::vector<int16_t> pcm = Output();
+    const size_t slack = size_t(platform::EffectsBufferFrames()) * 2;
+
+    // While held: the pause's short tone, then silence, though the long sound had more to go.
+    EXPECT_GT(Peak(pcm, 0, size_t(held), size_t(held) + slack + 1600), 5000);
+    EXPECT_EQ(Peak(pcm, 0, size_t(held) + slack + 1600 + slack, size_t(released)), 0);
+    // Let go, the rest of it sounds: some 8000 frames of the 12800 it lasts.
+    size_t sounding = 0;
+    for (size_t f = size_t(released); f + 1 < pcm.size() / 2; ++f) sounding += pcm[2 * f] != 0;
+    EXPECT_GT(sounding, 6000u);
+    EXPECT_LT(sounding, 11000u);
+}
+
 }  // namespace

@@ -97,6 +97,8 @@ int EffectPlay(int voice, const EffectSound* sound, int pitch, float volume, flo
 
 void EffectStop(int) {}
 
+void EffectsHold(bool) {}
+
 void EffectsSetMasterVolume(float) {}
 
 int64_t EffectsMixedFrames()

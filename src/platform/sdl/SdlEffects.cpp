@@ -218,6 +218,15 @@ void EffectStop(int voice)
     g_voiceSound[size_t(voice)] = nullptr;
 }
 
+void EffectsHold(bool hold)
+{
+    if (!g_open || !OutputOpen()) return;
+    for (int v = 0; v < g_voices; ++v) {
+        if (hold) Mix_Pause(v);
+        else Mix_Resume(v);
+    }
+}
+
 void EffectsSetMasterVolume(float volume)
 {
     g_master = std::clamp(volume, 0.0f, 1.0f);
