@@ -134,12 +134,14 @@ TEST_F(EffectsTest, WhenEveryVoiceIsBusyTheQuietestGivesWay)
     player.Open("sfx");
     player.Listen(Point(0, 0, 0));
 
-    // Sixteen starts of five kinds, far up the screen (quiet), filling every voice.
-    const Sfx loud[] = {Sfx::ExplodeSmall, Sfx::Hit, Sfx::Plasma, Sfx::Rocket, Sfx::Homing};
+    // Sixteen starts of five kinds up the screen, filling every voice; the tenth far beyond the rest,
+    // so much quieter than any other that no effect's gain can make up for it.
+    const Sfx kinds[] = {Sfx::ExplodeSmall, Sfx::Hit, Sfx::Plasma, Sfx::Rocket, Sfx::Homing};
+    const int farthest = 9;
     int started = 0;
-    for (Sfx e : loud)
+    for (Sfx e : kinds)
         for (int i = 0; i < kEffectRules[int(e)].maxVoices && started < EffectPlayer::kVoices; ++i, ++started) {
-            player.Play(e, Point(0, 400, 0));
+            player.Play(e, Point(0, started == farthest ? 100000.0f : 100.0f, 0));
             player.Advance(kEffectRules[int(e)].minIntervalMs);
         }
     ASSERT_EQ(BusyVoices(player), EffectPlayer::kVoices);
@@ -147,19 +149,13 @@ TEST_F(EffectsTest, WhenEveryVoiceIsBusyTheQuietestGivesWay)
     for (int v = 0; v < EffectPlayer::kVoices; ++v) before[v] = player.PlayingOn(v);
 
     // Something quieter still is not heard at all ...
-    player.Play(Sfx::EnemyShot, Point(0, 4000, 0));
+    player.Play(Sfx::EnemyShot, Point(0, 1e8f, 0));
     for (int v = 0; v < EffectPlayer::kVoices; ++v) EXPECT_EQ(player.PlayingOn(v), before[v]);
 
-    // ... while the ship's loss takes the voice of the quietest: a hit (the lowest gain), and of the hits
-    // the oldest, the furthest on its way.
+    // ... while the ship's loss takes the voice of the quietest, and only that one.
     player.Play(Sfx::ShipDestroyed);
-    int replaced = -1;
     for (int v = 0; v < EffectPlayer::kVoices; ++v)
-        if (player.PlayingOn(v) != before[v]) replaced = v;
-    ASSERT_GE(replaced, 0);
-    EXPECT_EQ(before[replaced], int(Sfx::Hit));
-    EXPECT_EQ(player.PlayingOn(replaced), int(Sfx::ShipDestroyed));
-    for (int v = 0; v < replaced; ++v) EXPECT_NE(before[v], int(Sfx::Hit)) << "an older hit was kept";
+        EXPECT_EQ(player.PlayingOn(v), v == farthest ? int(Sfx::ShipDestroyed) : before[v]) << "voice " << v;
 }
 
 TEST_F(EffectsTest, NoStartDrawsFromTheGamesGenerator)
