@@ -43,8 +43,6 @@ float EffectLengthMs(const EffectSound* sound);
 // Starts pitch number pitch of the sound on voice, in place of whatever the voice was playing, at
 // volume 0..1 (times the master volume), panned from -1 (left) through 0 (both sides alike) to 1.
 int EffectPlay(int voice, const EffectSound* sound, int pitch, float volume, float pan);
-// Silences voice.
-void EffectStop(int voice);
 // Holds every voice where its sound stands (true), or lets them all go on (false). A start on a held
 // voice plays at once.
 void EffectsHold(bool hold);

@@ -95,8 +95,6 @@ int EffectPlay(int voice, const EffectSound* sound, int pitch, float volume, flo
     return EffectErr::None;
 }
 
-void EffectStop(int) {}
-
 void EffectsHold(bool) {}
 
 void EffectsSetMasterVolume(float) {}

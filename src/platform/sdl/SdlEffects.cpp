@@ -211,13 +211,6 @@ int EffectPlay(int voice, const EffectSound* sound, int pitch, float volume, flo
     return started ? EffectErr::None : EffectErr::InvalidParam;
 }
 
-void EffectStop(int voice)
-{
-    if (!g_open || !OutputOpen() || voice < 0 || voice >= g_voices) return;
-    Mix_HaltChannel(voice);
-    g_voiceSound[size_t(voice)] = nullptr;
-}
-
 void EffectsHold(bool hold)
 {
     if (!g_open || !OutputOpen()) return;
