@@ -50,14 +50,15 @@ Boss1::Boss1(float x, float y) : baseX(x), baseY(y)
     Apply(kPhases[std::size(kPhases) - 1], *this);
 }
 
-void Boss1::SetPhase()
+int Boss1::SetPhase()
 {
-    for (const BossPhase& phase : kPhases) {
-        if (hitPoints > phase.aboveHitPoints) {
-            Apply(phase, *this);
-            return;
+    for (size_t row = 0; row < std::size(kPhases); ++row) {
+        if (hitPoints > kPhases[row].aboveHitPoints) {
+            Apply(kPhases[row], *this);
+            return int(row);
         }
     }
+    return -1;
 }
 
 bool Boss1::Update(float elapsedMs)
@@ -70,9 +71,14 @@ bool Boss1::Update(float elapsedMs)
     ringTimer += elapsedMs;
     spreadTimer += elapsedMs;
 
-    SetPhase();
-    if (heardPhase >= 0 && heardPhase != volleyShots) EffectPlayer::Instance().Play(Sfx::BossPhase, Point(at->x, at->y, 0.0f));
-    heardPhase = volleyShots;
+    // A new phase is heard when it starts; below the last floor the last phase goes on unheard.
+    const int phase = SetPhase();
+    if (phase >= 0) {
+        if (heardPhase >= 0 && phase != heardPhase) {
+            EffectPlayer::Instance().Play(Sfx::BossPhase, Point(at->x, at->y, 0.0f));
+        }
+        heardPhase = phase;
+    }
 
     SceneManager& world = SceneManager::Instance();
     const Player* player = world.GetPlayer();

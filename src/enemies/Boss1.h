@@ -25,8 +25,8 @@ public:
     float volleyInterval = 0.0f;
     float ringInterval = 0.0f;
 
-    int heardPhase = -1;   // the volley size of the phase last heard starting (-1: none yet)
+    int heardPhase = -1;   // the row of the phase last heard starting (-1: none yet)
 
 private:
-    void SetPhase();   // attack values from the hit points
+    int SetPhase();   // attack values from the hit points; the row in force, or -1 for none
 };

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "enemies/Boss1.h"
+#include "sound/EffectPlayer.h"
 #include "test_world_fixture.h"
 
 using namespace worldtest;
@@ -82,6 +83,30 @@ TEST_F(Boss, ThirtyOrFewerKeepsTheLastPhase)
     EXPECT_TRUE(weak.Update(1));
     weak.hitPoints = 0;
     EXPECT_FALSE(weak.Update(1));
+}
+
+TEST_F(Boss, EachNewPhaseIsHeardOnceAsItStarts)
+{
+    EffectPlayer& effects = EffectPlayer::Instance();
+    effects.Open();
+    effects.SetRunVolume(kMaxEffectsVolume);
+    const uint32_t phaseSound = 1u << int(Sfx::BossPhase);
+    // The first update finds the boss's phase without a sound; below 31 hit points no phase starts.
+    const struct {
+        int hp;
+        bool heard;
+    } steps[] = {{400, false}, {350, false}, {300, true}, {300, false}, {250, false}, {200, true},
+                 {100, true},  {30, false},  {10, false}, {10, false}};
+    Boss1 boss(0, 4895);
+    effects.TakeStarted();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.hp);
+        boss.hitPoints = step.hp;
+        effects.Advance(5000);   // past any restart limit
+        boss.Update(1);
+        EXPECT_EQ((effects.TakeStarted() & phaseSound) != 0, step.heard);
+    }
+    effects.Close();
 }
 
 TEST_F(Boss, FirstPhaseVolleyIsAnAccumulatingRandomWalk)
