@@ -219,9 +219,16 @@ bool RenderFrame()
         Font::Instance().Print(0, 390, "Press P to go on", 0, true);
         char line[48];
         std::snprintf(line, sizeof line, "< Effects volume %d >", EffectPlayer::Instance().Volume());
-        Font::Instance().Print(0, 350, line, 0, true);
+        Font::Instance().Print(0, EffectsVolumeLineY(), line, 0, true);
     }
     return true;
+}
+
+// Where the pause shows the effects' volume: under its own two lines in a level; in a shop, whose
+// "Weapon points" stand there (360 to 384), in the free band between them and the first weapon.
+int EffectsVolumeLineY()
+{
+    return stageCounter % 2 == 1 ? 320 : 350;
 }
 
 // The shop and the levels can be paused; the menu has nothing that runs.

@@ -21,6 +21,7 @@ void HandleKeys();        // the keys of one pass: routed, then Tab, P and Escap
 void CatchEndSignals();   // SIGINT, SIGTERM and SIGHUP end the game at its next pass
 void ChangeEffectsVolume();
 void ChangeStage();
+int EffectsVolumeLineY();   // the pause's line of the effects' volume, clear of the stage's own texts
 bool Pausable();
 
 bool CreateMainWindow(const char* title, int width, int height, int bits, bool fullscreen);

@@ -214,8 +214,9 @@ class Volume(unittest.TestCase):
         return s, shown
 
     def volume_shown(self, image):
+        """The volume the paused shop shows: its line stands between "Weapon points" and the weapons."""
         line = "< Effects volume {} >"
-        scores = {v: FontReader(harness.game_dir()).matches(image, 0, 350, line.format(v), False, True)
+        scores = {v: FontReader(harness.game_dir()).matches(image, 0, 320, line.format(v), False, True)
                   for v in range(11)}
         best = max(scores, key=scores.get)
         return best if scores[best] > 0.6 else None
@@ -226,6 +227,9 @@ class Volume(unittest.TestCase):
             s, shown = self.pause_and_press("Left", "Left", "Left", "Right")
             self.assertEqual(game.play(s, capture=[shown]), 0, game.stderr())
             self.assertEqual(self.volume_shown(game.frame(shown)), 6)
+            # ... and leaves the shop's own lines as clear as they are without a pause.
+            reader = FontReader(harness.game_dir())
+            self.assertGreater(reader.matches(game.frame(shown), 250, 360, "Weapon points"), 0.8)
             self.assertEqual(game.read("KaldrexEffects.ini"), "iEffectsVolume: 6\n")
             # The next game starts where the last one left it; a run's own volume is not written.
             s, shown = self.pause_and_press()
