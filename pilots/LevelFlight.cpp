@@ -51,20 +51,28 @@ bool LoadLevelOne()
     return world.LoadLevelFile("res/lvl/1/level1.kdx");
 }
 
-Flight FlyLevelOne(Pilot pilot, const Loadout& guns, int difficulty, unsigned seed, float limitSeconds)
+bool StartLevelOne(const Loadout& guns, int difficulty, unsigned seed)
 {
     SceneManager& world = SceneManager::Instance();
     Settings::Instance().iDifficulty = difficulty;
     world.Reset();   // the new ship takes the difficulty
     for (auto& gun : world.gunTypes) gun->ringTimer = gun->singleTimer = gun->spreadTimer = 0.0f;
-    Flight result;
-    if (!LoadLevelOne() || world.enemies.empty()) return result;
+    if (!LoadLevelOne() || world.enemies.empty()) return false;
     Player& ship = *world.GetPlayer();
     ship.SetGunLevel(0, guns.rocket);
     ship.SetGunLevel(1, guns.plasma);
     ship.SetGunLevel(2, guns.homing);
     SeedRandom(seed);
     Camera::Instance().eyeShift = Point();
+    return true;
+}
+
+Flight FlyLevelOne(Pilot pilot, const Loadout& guns, int difficulty, unsigned seed, float limitSeconds)
+{
+    SceneManager& world = SceneManager::Instance();
+    Flight result;
+    if (!StartLevelOne(guns, difficulty, seed)) return result;
+    Player& ship = *world.GetPlayer();
     const Enemy* boss = world.enemies[0].get();   // the level's set-up adds the boss first
 
     Autopilot autopilot;

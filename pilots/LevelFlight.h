@@ -37,6 +37,11 @@ struct Flight {
 // terrain and the craft (LoadLevel stops at the detail texture without a context).
 bool LoadLevelOne();
 
+// A new game on the given difficulty with the given weapons at the start of level 1, the generator
+// seeded with seed: as the game stands at its first frame in the level when its generator is at seed
+// there. False when the level cannot be set up.
+bool StartLevelOne(const Loadout& guns, int difficulty, unsigned seed);
+
 // A new game on the given difficulty with the given weapons, flown through level 1 by one pilot from
 // one seed of the generator, until the ship is lost, the boss comes into view or the time limit.
 // The world keeps the game's type records; their gun timers start at 0, as in a fresh program.

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Makes the README's screenshots (docs/screenshots/*.jpg) with the game's own --capture: a scripted
-game through the menu, the shop and level 1, whose chosen frames the game writes as pictures. The
-script fixes every key and every frame's time, so the same pictures come out on any machine.
+game through the menu, the shop and level 1 to its boss, whose chosen frames the game writes as
+pictures. The script fixes every key and every frame's time, so the same pictures come out on any
+machine. The keys of the level are those the simulation's weaving pilot holds (build/pilots/
+flight_keys), flown from the state the game's generator is in at the level's first frame: the game
+then flies the same flight, which is checked at every picture.
 
 usage: scripts/screenshots.py [BUILD_DIR [OUT_DIR]]     (default: build, docs/screenshots)
 
@@ -50,47 +53,109 @@ class Script:
         return "\n".join([*header, *self.lines, "end"]) + "\n"
 
 
-def game_script():
-    """The keys of the game the pictures come from, and the frames to keep by name."""
+LOADOUT = (2, 3, 2)   # the shop's seven points: rocket launcher, plasma gun, homing missiles
+LEVEL_MS = 16         # the simulation's frame, from the shop on
+
+
+def to_the_level():
+    """The menu, the shop (the loadout bought, the homing row chosen) and Return on Continue, held
+    down; the frames to keep so far by name."""
     script, frames = Script(seed=1), {}
     script.wait(60)
     frames["menu"] = script.frame - 1
-    # Start game; in the shop, 2 rocket, 3 plasma and 2 homing levels, the homing row chosen.
     script.tap("Return").wait(20)
-    script.tap("Right", "Right", "Down", "Right", "Right", "Right", "Down", "Right", "Right").wait(10)
+    script.tap(*["Right"] * LOADOUT[0], "Down", *["Right"] * LOADOUT[1], "Down", *["Right"] * LOADOUT[2]).wait(10)
     frames["shop"] = script.frame - 1
-    # Continue; then the level at 40 ms a frame, firing all the time and weaving across the river: a
-    # minute and a half into it, and a fight about a minute later (a craft bursting into its points).
-    script.tap("Down", "Return").key("space", True).pace(40)
-    for weave in range(86):
-        side = "Left" if weave % 2 else "Right"
-        script.key(side, True).wait(20).key(side, False).wait(20)
-        if weave == 50:
-            frames["level"] = script.frame - 1
-    frames["fight"] = script.frame - 1
+    script.pace(LEVEL_MS).tap("Down").key("Return", True)
     return script, frames
+
+
+def fly(script, first, flight):
+    """From the level's first frame on, the keys the simulation's pilot held: those of its frame n go
+    down or up before the game's frame first + n - 1, and act in the world's update of the frame after
+    (keys are routed once a frame is drawn). Return, still held from the shop, goes up as a tap's would."""
+    names = ("Left", "Right", "Up", "Down", "space")
+    return_up = script.frame + 3
+    script.wait(first - script.frame)
+    held = "00000"
+    for wanted in flight:
+        for key, name in enumerate(names):
+            if wanted[key] != held[key]:
+                script.key(name, wanted[key] == "1")
+        held = wanted
+        if script.frame == return_up:
+            script.key("Return", False)
+        script.wait(1)
+    return script
+
+
+def capture(game, work, script, frames):
+    """Plays the script in work; returns {frame: capture.txt's words} of the frames asked for."""
+    with open(os.path.join(work, "game.rec"), "w") as f:
+        f.write(script.text())
+    shutil.rmtree(os.path.join(work, "capture"), ignore_errors=True)
+    os.makedirs(os.path.join(work, "capture"))
+    command = [game, "--script", "game.rec", "--fast", "--capture", "capture",
+               "--capture-at", ",".join(str(frame) for frame in sorted(frames))]
+    if not os.environ.get("DISPLAY"):
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", *command]
+    result = subprocess.run(command, cwd=work, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+    if result.returncode != 0:
+        sys.exit(f"screenshots: the game ended with {result.returncode}")
+    with open(os.path.join(work, "capture", "capture.txt")) as f:
+        return {int(line.split()[1]): line.split() for line in f}
+
+
+def field(words, name, count=1):
+    at = words.index(name) + 1
+    return words[at:at + count]
 
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "docs", "screenshots"))
     game = os.path.join(build, "game", "kaldrex")
-    script, frames = game_script()
     work = tempfile.mkdtemp(prefix="kaldrex-screenshots-")
     try:
         os.symlink(os.path.join(build, "game", "res"), os.path.join(work, "res"))
         with open(os.path.join(work, "Kaldrex.ini"), "w") as f:
             f.write("iDifficulty: 0\nbMusic: 0\n")
-        with open(os.path.join(work, "game.rec"), "w") as f:
-            f.write(script.text())
-        os.makedirs(os.path.join(work, "capture"))
-        command = [game, "--script", "game.rec", "--fast", "--capture", "capture",
-                   "--capture-at", ",".join(str(frame) for frame in sorted(frames.values()))]
-        if not os.environ.get("DISPLAY"):
-            command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", *command]
-        result = subprocess.run(command, cwd=work, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
-        if result.returncode != 0:
-            sys.exit(f"screenshots: the game ended with {result.returncode}")
+
+        # First as far as the level: its first frame, and where the generator stands there.
+        script, frames = to_the_level()
+        start = script.frame
+        states = capture(game, work, script.wait(12), range(start, start + 12))
+        first = min(frame for frame, words in states.items() if field(words, "stage") == ["2"])
+        seed = field(states[first], "random")[0]
+
+        # The weaving pilot's flight from that state, in the simulation of the same world.
+        lines = subprocess.run([os.path.join(build, "pilots", "flight_keys"), "--seed", seed, "--loadout",
+                                "/".join(map(str, LOADOUT))], cwd=os.path.join(build, "game"),
+                               capture_output=True, text=True, check=True).stdout.splitlines()
+        flight = [line.split() for line in lines if line[0].isdigit()]
+        boss = next((int(line.split()[1]) for line in lines if line.startswith("boss ")), None)
+        if boss is None:
+            sys.exit("screenshots: the pilot does not reach the boss from generator state " + seed)
+        # A minute and a half into the level, the boss twelve seconds after it first acts, and for the
+        # fight the busiest of frames every 3.2 s between (the most explosions, then the most shots).
+        chosen = {"level": 5500, "boss": boss + 750}
+        fights = range(1500, boss, 200)
+        frames.update({name: first + n for name, n in chosen.items()})
+
+        script, _ = to_the_level()
+        states = capture(game, work, fly(script, first, [f[1] for f in flight[:max(chosen.values()) + 1]]),
+                         [*frames.values(), *(first + n for n in fights)])
+        chosen["fight"] = max(fights, key=lambda n: (int(field(states[first + n], "explosions")[0]),
+                                                     sum(map(int, field(states[first + n], "shots", 2)))))
+        frames["fight"] = first + chosen["fight"]
+        # The ship where the flight has it: to the digit across the canyon, and along it to half a unit
+        # (where the boss stops the scroll, the game's camera settles a little short of the simulation's).
+        for name, n in chosen.items():
+            ship = [float(v) for v in field(states[first + n], "ship", 2)]
+            planned = [float(v) for v in flight[n - 1][2:4]]
+            if field(states[first + n], "stage") != ["2"] or ship[0] != planned[0] or abs(ship[1] - planned[1]) > 0.5:
+                sys.exit(f"screenshots: the game left the pilot's flight before its {name} (ship at {ship}, "
+                         f"the flight's at {planned})")
         os.makedirs(out, exist_ok=True)
         for name, frame in frames.items():
             picture = Image.open(os.path.join(work, "capture", f"frame_{frame:05d}.ppm")).convert("RGB")
