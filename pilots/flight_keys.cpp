@@ -1,8 +1,10 @@
 // flight_keys: the keys a pilot of the simulation would hold, frame by frame, to fly level 1 from a
 // given state of the generator, for a scripted game to play (scripts/screenshots.py). The simulation
 // is the game's own world at its 16 ms frames: a game whose generator stands at the same state at
-// its first frame in the level, on the same difficulty with the same weapons, flies the same flight
-// when it holds these keys.
+// its first frame in the level, on the same difficulty with the same weapons, steers its ship along
+// the same path when it holds these keys (tests/e2e/test_simulation.py). Its guns come from the
+// shop's demonstration still reloading, where the simulation's start ready, so what they fire, and
+// with it the craft's own fire, drifts apart.
 //
 // usage: flight_keys --seed S [--pilot weaver|autopilot] [--difficulty D] [--loadout R/P/H] [--frames N]
 //

@@ -3,8 +3,8 @@
 game through the menu, the shop and level 1 to its boss, whose chosen frames the game writes as
 pictures. The script fixes every key and every frame's time, so the same pictures come out on any
 machine. The keys of the level are those the simulation's weaving pilot holds (build/pilots/
-flight_keys), flown from the state the game's generator is in at the level's first frame: the game
-then flies the same flight, which is checked at every picture.
+flight_keys), flown from the state the game's generator is in at the level's first frame: the game's
+ship then flies the same path, which is checked at every picture.
 
 usage: scripts/screenshots.py [BUILD_DIR [OUT_DIR]]     (default: build, docs/screenshots)
 
