@@ -118,7 +118,11 @@ void CaptureFrame(int frame)
 bool StartFrameCapture(const std::string& dir, const std::vector<int>& frames, std::string* error)
 {
     struct stat info;
-    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (stat(dir.c_str(), &info) != 0) {
+        *error = dir + ": " + std::strerror(errno);   // a folder that is not there, say
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
         *error = dir + ": not a folder";
         return false;
     }

@@ -206,6 +206,14 @@ def capture_unwritten(game, prepare, pattern):
     return problems
 
 
+def capture_refused(game, folder, pattern):
+    """A capture folder that is not there, or not a folder, is refused with one line before the game starts."""
+    code = game.play(menu_script(), extra=["--capture", folder, "--capture-at", "3"])
+    problems = [] if code == 2 else [f"exit code {code}, not 2"]
+    one_line(game, pattern, problems)
+    return problems
+
+
 def read_only_folder(game):
     prefix = as_player(game)
     if prefix is None:
@@ -252,6 +260,9 @@ OUTPUT_CASES = [
     ("a link planted as Kaldrex.log", log_through_a_link),
     ("a link planted as Kaldrex.log that the player cannot remove", log_through_a_link_that_stays),
     ("a link planted under a frame's name", frame_through_a_link),
+    ("a capture folder that is not there",
+     lambda game: capture_refused(game, "missing", r"kaldrex: missing: No such file or directory")),
+    ("a capture folder that is a file", lambda game: capture_refused(game, "Kaldrex.ini", r"kaldrex: Kaldrex\.ini: not a folder")),
     ("a read-only capture folder",
      lambda game: capture_unwritten(game, read_only_folder, r"kaldrex: capture: Permission denied")),
     ("a full disk under the capture folder",
