@@ -17,12 +17,14 @@ LOADOUT = "2/3/2"   # the shop's seven points
 
 
 def to_the_level():
-    """The menu, the shop (the loadout bought) and Continue; the frames from the shop on at the
-    simulation's pace. Returns the script and the frame Continue is chosen on."""
+    """The menu, the shop (the loadout bought, Continue chosen) and the frames from then on at the
+    simulation's pace. Returns the script and the frame Return goes down on Continue. (The shop's keys
+    at 20 ms frames: 12 frames of 16 ms between two presses would fall within the repeat delay.)"""
     script = Script(frame_ms=20, seed=3, settings={"bMusic": 0})
-    script.wait(30).tap("Return").wait(20).pace(FRAME_MS)
+    script.wait(30).tap("Return").wait(20)
     rocket, plasma, homing = (int(n) for n in LOADOUT.split("/"))
     script.tap(*["Right"] * rocket, "Down", *["Right"] * plasma, "Down", *["Right"] * homing, "Down")
+    script.pace(FRAME_MS)
     return script, script.frame
 
 
@@ -60,6 +62,7 @@ class SimulatedFlight(unittest.TestCase):
             for n in looks:
                 with self.subTest(frame=n):
                     self.assertEqual(game.states[first + n]["stage"], 2)
+                    self.assertEqual(game.states[first + n]["guns"], [float(g) for g in LOADOUT.split("/")])
                     self.assertEqual(game.states[first + n]["ship"], [float(v) for v in flight[n - 1][2:4]])
 
 
