@@ -14,11 +14,13 @@
 // against the music by the effects' designer) set them against each other. Each gun's sound is a
 // rattle of separate shots at its fastest rate, so a cap on copies at once is all it needs; rings
 // and bursting craft wait a little, so that many in one moment are one louder sound, not a pile.
+// An enemy's shot sits under the ship's quietest gun even beside the ship. The ship's loss and the
+// boss's phases and fall carry over any distance: the boss is the largest thing in the level.
 const EffectRule kEffectRules[int(Sfx::Count)] = {
     {"rocket", 0.40f, 3, 40.0f, 0.06f},
     {"plasma", 0.22f, 4, 40.0f, 0.08f},
     {"homing", 0.32f, 3, 40.0f, 0.05f},
-    {"enemy_shot", 0.25f, 3, 50.0f, 0.08f},
+    {"enemy_shot", 0.18f, 3, 50.0f, 0.08f},
     {"enemy_burst", 0.28f, 2, 100.0f, 0.06f},
     {"enemy_ring", 0.30f, 2, 150.0f, 0.05f},
     {"hit", 0.30f, 4, 40.0f, 0.10f},
@@ -27,9 +29,9 @@ const EffectRule kEffectRules[int(Sfx::Count)] = {
     {"shield_hit", 0.55f, 2, 90.0f, 0.06f},
     {"hull_hit", 0.65f, 2, 110.0f, 0.05f},
     {"ram", 0.70f, 2, 100.0f, 0.04f},
-    {"ship_destroyed", 0.90f, 1, 500.0f, 0.0f},
-    {"boss_phase", 0.75f, 1, 500.0f, 0.0f},
-    {"boss_destroyed", 1.00f, 1, 1000.0f, 0.0f},
+    {"ship_destroyed", 0.90f, 1, 500.0f, 0.0f, true},
+    {"boss_phase", 0.75f, 1, 500.0f, 0.0f, true},
+    {"boss_destroyed", 1.00f, 1, 1000.0f, 0.0f, true},
     {"menu_move", 0.45f, 1, 40.0f, 0.0f},
     {"menu_choose", 0.40f, 1, 60.0f, 0.0f},
     {"shop_buy", 0.45f, 1, 50.0f, 0.0f},
@@ -144,7 +146,8 @@ void EffectPlayer::Play(Sfx effect, const Point& where)
     const float dx = where.x - listener.x;
     const float dy = where.y - listener.y;
     const float distance = std::sqrt(dx * dx + dy * dy);
-    const float nearness = 1.0f / (1.0f + distance / kHalfLoudDistance);
+    const bool carries = int(effect) >= 0 && int(effect) < int(Sfx::Count) && kEffectRules[int(effect)].carries;
+    const float nearness = carries ? 1.0f : 1.0f / (1.0f + distance / kHalfLoudDistance);
     const float pan = std::clamp(where.x / kHalfScreen, -1.0f, 1.0f) * kWidestPan;
     Start(effect, std::isfinite(nearness) ? nearness : 0.0f, std::isfinite(pan) ? pan : 0.0f);
 }

@@ -33,6 +33,7 @@ struct EffectRule {
     int maxVoices;         // how many of it may sound at once; a start beyond cuts the oldest
     float minIntervalMs;   // a start sooner after the last one is not heard
     float pitchSpread;     // starts vary in pitch by up to this much either way (0.05: 5 %)
+    bool carries = false;  // heard at its full level wherever it happens (panned all the same)
 };
 
 extern const EffectRule kEffectRules[int(Sfx::Count)];

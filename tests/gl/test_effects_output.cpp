@@ -82,18 +82,32 @@ TEST_F(EffectsOutputTest, StartsArePannedScaledByTheVolumeAndBeginWhereTheMixerS
     const int rate = platform::EffectsOutputRate();
     ASSERT_EQ(rate, 32000);
 
-    // The boss's death (gain 1) far left of the ship: on the left and barely on the right.
-    const int64_t at = platform::EffectsMixedFrames();
-    player.Play(Sfx::BossDestroyed, Point(-60, 0, 0));
-    ASSERT_TRUE(WaitForFrames(size_t(at) + 16384));
-    std::vector<int16_t> pcm = Output();
-    const size_t start = size_t(at);
     const size_t slack = size_t(platform::EffectsBufferFrames()) * 2;
-    EXPECT_EQ(Peak(pcm, 0, 0, start > slack ? start - slack : 0), 0) << "sound before the start";
-    const int left = Peak(pcm, 0, start, start + slack + 3200);
-    const int right = Peak(pcm, 1, start, start + slack + 3200);
-    // 0.7 of full scale, a third quieter for 60 units away; the right side keeps a fifth of that.
-    EXPECT_NEAR(left, 0.7 * 32767 / (1 + 60.0 / 50), 800);
+    size_t quietFrom = 0;   // where the output has been silent since the last sound ended
+    auto playFarLeft = [&](Sfx effect, int* left, int* right) {
+        player.Advance(5000);
+        const int64_t at = platform::EffectsMixedFrames();
+        player.Play(effect, Point(-60, 0, 0));
+        ASSERT_TRUE(WaitForFrames(size_t(at) + 16384));
+        const std::vector<int16_t> pcm = Output();
+        const size_t start = size_t(at);
+        EXPECT_EQ(Peak(pcm, 0, quietFrom, start > slack ? start - slack : 0), 0) << "sound before the start";
+        *left = Peak(pcm, 0, start, start + slack + 3200);
+        *right = Peak(pcm, 1, start, start + slack + 3200);
+        quietFrom = start + slack + 4000;   // 100 ms at 32000 Hz, a little slower at the lowest pitch
+    };
+
+    // A large craft bursting far left of the ship: on the left and barely on the right, and quieter
+    // for its 60 units away; the right side keeps a fifth of the left.
+    int left = 0, right = 0;
+    playFarLeft(Sfx::ExplodeLarge, &left, &right);
+    const double largeGain = kEffectRules[int(Sfx::ExplodeLarge)].gain;
+    EXPECT_NEAR(left, 0.7 * 32767 * largeGain / (1 + 60.0 / 50), 800);
+    EXPECT_NEAR(double(right) / left, 0.2, 0.03);
+
+    // The boss's fall (gain 1) carries over any distance: as loud as beside the ship, panned alike.
+    playFarLeft(Sfx::BossDestroyed, &left, &right);
+    EXPECT_NEAR(left, 0.7 * 32767, 800);
     EXPECT_NEAR(double(right) / left, 0.2, 0.03);
 
     // Volume 5 is 10 dB under 10: the same start in the middle comes out a third as loud.
@@ -102,7 +116,7 @@ TEST_F(EffectsOutputTest, StartsArePannedScaledByTheVolumeAndBeginWhereTheMixerS
     const int64_t again = platform::EffectsMixedFrames();
     player.Play(Sfx::BossDestroyed, Point(0, 0, 0));
     ASSERT_TRUE(WaitForFrames(size_t(again) + 16384));
-    pcm = Output();
+    const std::vector<int16_t> pcm = Output();
     const int middle = Peak(pcm, 0, size_t(again), size_t(again) + slack + 3200);
     EXPECT_NEAR(middle, 0.7 * 32767 * std::pow(10.0, -0.5), 500);
     EXPECT_EQ(middle, Peak(pcm, 1, size_t(again), size_t(again) + slack + 3200));
