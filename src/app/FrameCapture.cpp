@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,15 @@ namespace {
 
 std::string captureDir;
 std::vector<int> captureFrames;
+
+// How long each frame took to show, from the frame before: the game's real speed along a whole run.
+struct FrameTime {
+    int frame;
+    float ms;
+};
+std::vector<FrameTime> frameTimes;
+std::chrono::steady_clock::time_point lastShown;
+bool shownBefore = false;
 
 uint64_t Fnv1a(const unsigned char* data, size_t size)
 {
@@ -90,8 +100,30 @@ void CaptureSound(int frame)
     WriteWhole(captureDir + "/sound.txt", WriteStart::Append, line + (names.empty() ? "-" : names) + "\n", nullptr, 0);
 }
 
+void TimeFrame(int frame)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (shownBefore)
+        frameTimes.push_back({frame, std::chrono::duration<float, std::milli>(now - lastShown).count()});
+    lastShown = now;
+    shownBefore = true;
+}
+
+void WriteFrameTimes()
+{
+    std::string text;
+    text.reserve(frameTimes.size() * 24);
+    char line[48];
+    for (const FrameTime& t : frameTimes) {
+        std::snprintf(line, sizeof line, "frame %d ms %.3f\n", t.frame, double(t.ms));
+        text += line;
+    }
+    WriteWhole(captureDir + "/times.txt", WriteStart::Empty, text, nullptr, 0);
+}
+
 void CaptureFrame(int frame)
 {
+    TimeFrame(frame);
     if (!std::binary_search(captureFrames.begin(), captureFrames.end(), frame)) return;
     // The window the game really has: a size message (a recorded one, say) may have set the game's
     // viewport to something far larger than anything that was drawn.
@@ -136,6 +168,8 @@ bool StartFrameCapture(const std::string& dir, const std::vector<int>& frames, s
     std::sort(captureFrames.begin(), captureFrames.end());
     std::remove((captureDir + "/capture.txt").c_str());
     std::remove((captureDir + "/sound.txt").c_str());
+    frameTimes.clear();
+    shownBefore = false;
     platform::SetFrameObserver(CaptureFrame);
     return true;
 }
@@ -143,6 +177,7 @@ bool StartFrameCapture(const std::string& dir, const std::vector<int>& frames, s
 bool FinishFrameCapture(std::string* error)
 {
     platform::SetFrameObserver(nullptr);
+    if (!captureDir.empty()) WriteFrameTimes();
     if (captureFailure.empty()) return true;
     *error = captureFailure;
     captureFailure.clear();

@@ -226,7 +226,8 @@ class Installed(unittest.TestCase):
                 with open(os.path.join(folders["config"], "Kaldrex.ini")) as f:
                     self.assertEqual(f.read(), game.read("Kaldrex.ini"), "the eleven lines, as any game saves them")
             self.assertEqual(sorted(os.listdir(launch)), ["input.rec", "shots"], "nothing else in the launch folder")
-            self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))), ["capture.txt", "frame_00005.ppm", "sound.txt"])
+            self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))), ["capture.txt", "frame_00005.ppm", "sound.txt",
+                                                                               "times.txt"])
 
             # The next start reads the player's settings there, wherever it starts from; XDG variables
             # that are empty or relative count as unset.

@@ -333,7 +333,15 @@ class BrokenStarts(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(sorted(os.listdir(launch)), ["input.rec", "shots"],
                              "the options' files are the starting folder's; nothing else is written there")
-            self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))), ["capture.txt", "frame_00002.ppm", "sound.txt"])
+            self.assertEqual(sorted(os.listdir(os.path.join(launch, "shots"))),
+                             ["capture.txt", "frame_00002.ppm", "sound.txt", "times.txt"])
+            # Every frame after the first, in order, with the time it took to show.
+            with open(os.path.join(launch, "shots", "times.txt")) as f:
+                times = [line.split() for line in f]
+            self.assertEqual([(t[0], t[2]) for t in times], [("frame", "ms")] * len(times))
+            self.assertEqual([int(t[1]) for t in times], list(range(1, len(times) + 1)))
+            self.assertGreaterEqual(len(times), 4)
+            self.assertTrue(all(float(t[3]) > 0 for t in times), times)
             with open(os.path.join(folder, "Kaldrex.log")) as f:
                 self.assertIn("Resolution: 640 x 480, Windowed", f.read(), "the settings beside the executable")
 
