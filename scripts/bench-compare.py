@@ -16,6 +16,10 @@ the lone -- go to every configuration. Runs use four renderer threads (--threads
 of --cores (12-15 by default), under xvfb-run when there is no display, from the build's game folder:
 
     scripts/bench-compare.py --threads 2 --cores 13,14 before=../old/build now=build -- --quality 1
+
+On a virtual machine, --keep-awake keeps those cores from going idle while the rounds run
+(scripts/keep_awake.py): the host's delay in waking an idle virtual core then drops out of the figures,
+and rounds of the same build agree within about 1 % instead of a third.
 """
 
 import argparse
@@ -25,6 +29,8 @@ import shlex
 import statistics
 import subprocess
 import sys
+
+from keep_awake import KeepAwake
 
 SCENES = ["menu", "shop", "level1_start", "level1_middle", "level1_boss"]
 
@@ -79,16 +85,18 @@ def main():
     parser.add_argument("--rounds", type=int, default=6)
     parser.add_argument("--cores", default=os.environ.get("CORES", "12-15"))
     parser.add_argument("--threads", type=int, default=4, help="the renderer's threads (LP_NUM_THREADS)")
+    parser.add_argument("--keep-awake", action="store_true", help="an idle-priority busy thread on each core")
     parser.add_argument("configs", nargs="+", metavar="LABEL=BUILD_DIR")
     options = parser.parse_args(argv)
     configs = [parse_config(text) for text in options.configs]
 
     results = collections.defaultdict(lambda: collections.defaultdict(list))
-    for round_number in range(options.rounds):
-        for label, build, env, args in configs:
-            for scene, figures in run(build, env, common + args, options.cores, options.threads).items():
-                results[label][scene].append(figures)
-        print(f"round {round_number + 1} of {options.rounds} done", file=sys.stderr)
+    with KeepAwake(options.cores, options.keep_awake):
+        for round_number in range(options.rounds):
+            for label, build, env, args in configs:
+                for scene, figures in run(build, env, common + args, options.cores, options.threads).items():
+                    results[label][scene].append(figures)
+            print(f"round {round_number + 1} of {options.rounds} done", file=sys.stderr)
 
     first = configs[0][0]
     scenes = [s for s in SCENES if s in results[first]]

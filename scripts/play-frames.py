@@ -21,7 +21,9 @@ median, the 95th percentile and how many frames took longer than a 60 Hz display
 
 A new player's Normal (--difficulty 1, the default) loses the pilot's ship before the boss; --difficulty
 0 (Easy) reaches it. A flight to the boss takes about 16 000 frames, four minutes at 60 fps. With
---rounds N the flight is played N times and each figure is the median of the rounds' figures."""
+--rounds N the flight is played N times and each figure is the median of the rounds' figures. On a
+virtual machine, --keep-awake keeps the cores from going idle while the game plays, so that the host's
+delay in waking an idle virtual core drops out (scripts/keep_awake.py)."""
 
 import argparse
 import os
@@ -31,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 
+from keep_awake import KeepAwake
 from scripted_game import first_level_frame, fly, pilot_flight, to_the_level
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -74,6 +77,8 @@ def main():
     parser.add_argument("--loadout", default="3/3/1", help="the shop's levels: rocket/plasma/homing")
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("--frames", type=int, help="fly only the level's first N frames")
+    parser.add_argument("--keep-awake", action="store_true",
+                        help="an idle-priority busy thread on each core (scripts/keep_awake.py)")
     parser.add_argument("--no-music", action="store_true", help="the music off, as the options screen turns it off")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
@@ -102,7 +107,9 @@ def main():
             script, _ = to_the_level(loadout)
             script = fly(script, first, [f[1] for f in flight[:last]])
             settings(work, options.difficulty)
-            times = frame_times(game, work, script, not options.no_music, first + last - 1, ["taskset", "-c", options.cores], env)
+            with KeepAwake(options.cores, options.keep_awake):
+                times = frame_times(game, work, script, not options.no_music, first + last - 1,
+                                    ["taskset", "-c", options.cores], env)
             for name, (a, b) in stretches.items():
                 ms = sorted(times[first + n] for n in range(a, b) if first + n in times)
                 figures[name].append((statistics.median(ms), ms[int(0.95 * (len(ms) - 1))],
