@@ -17,9 +17,9 @@ of --cores (12-15 by default), under xvfb-run when there is no display, from the
 
     scripts/bench-compare.py --threads 2 --cores 13,14 before=../old/build now=build -- --quality 1
 
-On a virtual machine, --keep-awake keeps those cores from going idle while the rounds run
-(scripts/keep_awake.py): the host's delay in waking an idle virtual core then drops out of the figures,
-and rounds of the same build agree within about 1 % instead of a third.
+On a virtual machine whose host swings, --keep-awake keeps those cores from going idle while the
+rounds run (scripts/keep_awake.py): the ratios of two builds then agree within about 1 % from round to
+round instead of a third, while the wall figures themselves come out in a regime of their own.
 """
 
 import argparse

@@ -1,16 +1,19 @@
-"""Keeps the cores a measurement is pinned to from going idle, for measuring on a virtual machine.
+"""Keeps the cores a measurement is pinned to from going idle: for comparing builds on a virtual
+machine whose host swings.
 
-A virtual core that has nothing to run halts, and the host may give its physical core to another
-guest; when the renderer's threads are woken again (they wait at every copy of the bloom and at every
-swap, many times a frame), they wait until the host brings the virtual core back. How long that takes
-depends on the host's other guests, so at some hours the same build's frame takes a third longer.
-A do-nothing thread at idle priority (SCHED_IDLE) on each core keeps it running: any other thread on
-that core takes its place at once, so it takes no processor time from what is measured (the bench's
-processor figures stay the same) and fills only what would have been idle. On a machine of its own,
-where an idle core wakes within microseconds, it has little to change, and there it burns power for
-nothing: it is for measuring, not for playing.
+A virtual core that has nothing to run polls for a moment and then halts, and a busy host may give
+its physical core to another guest until it is woken. The renderer's threads wait at every copy of
+the bloom and at every swap, many times a frame, so at the host's busy hours the same build's frame
+takes up to a third longer, and two runs side by side can differ by as much. A do-nothing thread at
+idle priority (SCHED_IDLE) on each core keeps it running; any other thread on that core takes its
+place at once, so the bench's processor figures stay the same. Every wake-up then costs an interrupt
+between virtual cores instead of being caught by the idle loop's polling, so the wall figures come out
+in a regime of their own: lower than without at busy hours, higher at quiet ones, and nearly the same
+at both. What it is for is the ratio of two builds, which then agrees within about 1 % from round to
+round; a change to how often the renderer waits (flushes, copies) is better judged without it, over
+more rounds. It is for measuring, not for playing: the game never does this.
 
-Used by bench-compare.py and play-frames.py (--keep-awake); the game never does this."""
+Used by bench-compare.py and play-frames.py (--keep-awake)."""
 
 import subprocess
 import sys

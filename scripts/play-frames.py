@@ -21,9 +21,9 @@ median, the 95th percentile and how many frames took longer than a 60 Hz display
 
 A new player's Normal (--difficulty 1, the default) loses the pilot's ship before the boss; --difficulty
 0 (Easy) reaches it. A flight to the boss takes about 16 000 frames, four minutes at 60 fps. With
---rounds N the flight is played N times and each figure is the median of the rounds' figures. On a
-virtual machine, --keep-awake keeps the cores from going idle while the game plays, so that the host's
-delay in waking an idle virtual core drops out (scripts/keep_awake.py)."""
+--rounds N the flight is played N times and each figure is the median of the rounds' figures. With
+--keep-awake the cores are kept from going idle while the game plays (scripts/keep_awake.py), which
+steadies the figures on a virtual machine whose host swings but puts them in a regime of their own."""
 
 import argparse
 import os
