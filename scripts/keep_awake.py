@@ -36,9 +36,13 @@ class KeepAwake:
         self.spinners = []
 
     def __enter__(self):
-        for core in self.cores:
-            self.spinners.append(subprocess.Popen(
-                ["chrt", "--idle", "0", "taskset", "-c", str(core), sys.executable, "-c", "while True: pass"]))
+        try:
+            for core in self.cores:
+                self.spinners.append(subprocess.Popen(
+                    ["chrt", "--idle", "0", "taskset", "-c", str(core), sys.executable, "-c", "while True: pass"]))
+        except OSError as error:
+            self.__exit__()
+            sys.exit(f"keep-awake: cannot start a thread on each core ({error})")
         return self
 
     def __exit__(self, *exc):
