@@ -17,9 +17,18 @@ of --cores (12-15 by default), under xvfb-run when there is no display, from the
 
     scripts/bench-compare.py --threads 2 --cores 13,14 before=../old/build now=build -- --quality 1
 
-On a virtual machine whose host swings, --keep-awake keeps those cores from going idle while the
-rounds run (scripts/keep_awake.py): the ratios of two builds then agree within about 1 % from round to
-round instead of a third, while the wall figures themselves come out in a regime of their own.
+A virtual machine's host may place two virtual cores so that they share a cache or so that they do
+not, and move them within minutes; across cache domains the same frame takes up to a third longer
+(scripts/core_latency.py). Each run's cores are measured before and after it: the progress lines show
+their spread, the longest hand-over of a cache line between two of them, and when the rounds saw both
+states the figures are given for each state as well. With --shared-cache each run is pinned to the
+--threads cores of --cores that share a cache at that moment, as the cores of a real machine do:
+
+    scripts/bench-compare.py --threads 2 --cores 0-14 --shared-cache before=../old/build now=build -- --quality 1
+
+--keep-awake keeps the run's cores from going idle while it runs (scripts/keep_awake.py): the ratios of
+two builds then agree within about 1 % from round to round, while the wall figures themselves come
+out in a regime of their own.
 """
 
 import argparse
@@ -30,7 +39,8 @@ import statistics
 import subprocess
 import sys
 
-from keep_awake import KeepAwake
+import core_latency
+from keep_awake import KeepAwake, cores_of
 
 SCENES = ["menu", "shop", "level1_start", "level1_middle", "level1_boss"]
 
@@ -86,35 +96,73 @@ def main():
     parser.add_argument("--cores", default=os.environ.get("CORES", "12-15"))
     parser.add_argument("--threads", type=int, default=4, help="the renderer's threads (LP_NUM_THREADS)")
     parser.add_argument("--keep-awake", action="store_true", help="an idle-priority busy thread on each core")
+    parser.add_argument("--shared-cache", action="store_true",
+                        help="pin each run to the --threads cores of --cores that share a cache at that moment")
     parser.add_argument("configs", nargs="+", metavar="LABEL=BUILD_DIR")
     options = parser.parse_args(argv)
     configs = [parse_config(text) for text in options.configs]
+    cores = cores_of(options.cores)
+    tool = core_latency.tool_in([build for _, build, _, _ in configs])
+    if options.shared_cache:
+        core_latency.check_shared(tool, cores, options.threads, "bench-compare")
 
+    # results[label][scene][round] = (wall ms, processor ms); spreads[label][round] = the longest
+    # hand-over between the run's cores before or after it, None when it cannot be measured.
     results = collections.defaultdict(lambda: collections.defaultdict(list))
-    with KeepAwake(options.cores, options.keep_awake):
-        for round_number in range(options.rounds):
-            for label, build, env, args in configs:
-                for scene, figures in run(build, env, common + args, options.cores, options.threads).items():
+    spreads = collections.defaultdict(list)
+    for round_number in range(options.rounds):
+        placed = []
+        for label, build, env, args in configs:
+            group, before = core_latency.pick(tool, cores, options.threads, options.shared_cache)
+            pinned = ",".join(map(str, group))
+            with KeepAwake(pinned, options.keep_awake):
+                for scene, figures in run(build, env, common + args, pinned, options.threads).items():
                     results[label][scene].append(figures)
-            print(f"round {round_number + 1} of {options.rounds} done", file=sys.stderr)
+            after = core_latency.group_spread(tool, group) if tool else None
+            spreads[label].append(None if before is None else max(before, after))
+            placed.append(f"{label} {core_latency.describe(group, before, after)}")
+        print(f"round {round_number + 1} of {options.rounds} done; cores {', '.join(placed)}", file=sys.stderr)
 
     first = configs[0][0]
     scenes = [s for s in SCENES if s in results[first]]
-    print("median wall ms (processor ms) per frame over %d rounds" % options.rounds)
+    every_round = range(options.rounds)
+    report(f"median wall ms (processor ms) per frame over {options.rounds} rounds", configs, scenes, results,
+           every_round)
+    if tool:
+        report_states(configs, scenes, results, spreads, options.rounds)
+
+
+def report(title, configs, scenes, results, rounds):
+    """The medians over the given rounds, and each configuration's median per-round ratio to the first."""
+    first = configs[0][0]
+    print(title)
     print("%-16s" % "" + "".join("%18s" % s for s in scenes))
     for label, *_ in configs:
-        print("%-16s" % label + "".join("%10.2f (%5.1f)" % (statistics.median(f[0] for f in results[label][s]),
-                                                         statistics.median(f[1] for f in results[label][s]))
+        print("%-16s" % label + "".join("%10.2f (%5.1f)" % (statistics.median(results[label][s][r][0] for r in rounds),
+                                                         statistics.median(results[label][s][r][1] for r in rounds))
                                          for s in scenes))
     if len(configs) > 1:
         print("median per-round ratio to %s: wall (processor)" % first)
         for label, *_ in configs[1:]:
             row = "%-16s" % label
             for s in scenes:
-                pairs = list(zip(results[first][s], results[label][s]))
+                pairs = [(results[first][s][r], results[label][s][r]) for r in rounds]
                 row += "%10.3f (%5.2f)" % (statistics.median(b[0] / a[0] for a, b in pairs),
                                            statistics.median(b[1] / a[1] for a, b in pairs))
             print(row)
+
+
+def report_states(configs, scenes, results, spreads, rounds):
+    """How many runs had cores sharing a cache; when the rounds saw both states, each state's figures
+    over the rounds in which every configuration's run saw it."""
+    print(f"runs whose cores shared a cache (spread under {core_latency.SHARED_NS} ns before and after):",
+          ", ".join(f"{label} {sum(core_latency.shares_cache(ns) for ns in spreads[label])} of {rounds}"
+                    for label, *_ in configs))
+    for name, wanted in (("sharing a cache", True), ("in different cache domains", False)):
+        chosen = [r for r in range(rounds)
+                  if all(core_latency.shares_cache(spreads[label][r]) == wanted for label, *_ in configs)]
+        if chosen and len(chosen) < rounds:
+            report(f"the {len(chosen)} rounds with every run's cores {name}", configs, scenes, results, chosen)
 
 
 if __name__ == "__main__":

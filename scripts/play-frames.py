@@ -23,7 +23,12 @@ A new player's Normal (--difficulty 1, the default) loses the pilot's ship befor
 0 (Easy) reaches it. A flight to the boss takes about 16 000 frames, four minutes at 60 fps. With
 --rounds N the flight is played N times and each figure is the median of the rounds' figures. With
 --keep-awake the cores are kept from going idle while the game plays (scripts/keep_awake.py), which
-steadies the figures on a virtual machine whose host swings but puts them in a regime of their own."""
+steadies the figures on a virtual machine whose host swings but puts them in a regime of their own.
+Each flight's cores are measured before and after it (scripts/core_latency.py): whether they share a
+cache makes a third of difference on a virtual machine; with --shared-cache each flight is pinned to
+the --threads cores of --cores that share a cache as it starts, as a real machine's cores do:
+
+    scripts/play-frames.py --cores 0-14 --shared-cache"""
 
 import argparse
 import os
@@ -33,7 +38,8 @@ import subprocess
 import sys
 import tempfile
 
-from keep_awake import KeepAwake
+import core_latency
+from keep_awake import KeepAwake, cores_of
 from scripted_game import first_level_frame, fly, pilot_flight, to_the_level
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -79,9 +85,15 @@ def main():
     parser.add_argument("--frames", type=int, help="fly only the level's first N frames")
     parser.add_argument("--keep-awake", action="store_true",
                         help="an idle-priority busy thread on each core (scripts/keep_awake.py)")
+    parser.add_argument("--shared-cache", action="store_true",
+                        help="pin each flight to the --threads cores of --cores that share a cache as it starts")
     parser.add_argument("--no-music", action="store_true", help="the music off, as the options screen turns it off")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
+    cores = cores_of(options.cores)
+    tool = core_latency.tool_in([build])
+    if options.shared_cache:
+        core_latency.check_shared(tool, cores, options.threads, "play-frames")
     loadout = tuple(int(v) for v in options.loadout.split("/"))
     game = os.path.join(build, "game", "kaldrex")
     env = dict(os.environ, LP_NUM_THREADS=str(options.threads), LIBGL_ALWAYS_SOFTWARE="1",
@@ -98,8 +110,10 @@ def main():
         flown = min(len(flight), options.frames or len(flight))
         stretches = {name: (a, min(b, flown)) for name, (a, b) in stretches.items() if a < flown}
         last = max(b for _, b in stretches.values())
+        where = f"the {options.threads} of cores {options.cores} that share a cache" if options.shared_cache \
+            else f"cores {options.cores}"
         print(f"difficulty {options.difficulty}, loadout {options.loadout}, {options.threads} renderer threads on "
-              f"cores {options.cores}; the pilot's flight: boss {'at frame %d' % boss if boss else 'not reached'}, "
+              f"{where}; the pilot's flight: boss {'at frame %d' % boss if boss else 'not reached'}, "
               f"{end or 'to its end'}; playing {last} frames of the level", flush=True)
 
         figures = {name: [] for name in stretches}
@@ -107,14 +121,18 @@ def main():
             script, _ = to_the_level(loadout)
             script = fly(script, first, [f[1] for f in flight[:last]])
             settings(work, options.difficulty)
-            with KeepAwake(options.cores, options.keep_awake):
+            group, before = core_latency.pick(tool, cores, options.threads, options.shared_cache)
+            pinned = ",".join(map(str, group))
+            with KeepAwake(pinned, options.keep_awake):
                 times = frame_times(game, work, script, not options.no_music, first + last - 1,
-                                    ["taskset", "-c", options.cores], env)
+                                    ["taskset", "-c", pinned], env)
+            after = core_latency.group_spread(tool, group) if tool else None
             for name, (a, b) in stretches.items():
                 ms = sorted(times[first + n] for n in range(a, b) if first + n in times)
                 figures[name].append((statistics.median(ms), ms[int(0.95 * (len(ms) - 1))],
                                       sum(t > DISPLAY_MS for t in ms) / len(ms)))
-            print(f"round {round_number + 1} of {options.rounds} done", file=sys.stderr)
+            print(f"round {round_number + 1} of {options.rounds} done; cores {core_latency.describe(group, before, after)}",
+                  file=sys.stderr)
 
         print(f"{'stretch':8s} {'level frames':>14s} {'median ms':>10s} {'p95 ms':>8s} {'over 16.7 ms':>13s}")
         for name, (a, b) in stretches.items():
