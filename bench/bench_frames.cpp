@@ -22,9 +22,11 @@
 //
 // Usage: bench_frames [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]
 //                     [--loadout ROCKET/PLASMA/HOMING] [--no-bloom] [--no-shaders] [--no-vbos]
-//                     [--quality 0|1|2] [--size WxH]
+//                     [--quality 0|1|2] [--size WxH] [--core-spread]
 // The four after --loadout leave a part of the picture out (or make it cheaper), to see what it costs;
-// --size sets the window (800x600 when not given).
+// --size sets the window (800x600 when not given). --core-spread measures, right before and right
+// after each run's frames, how far apart the cores the program may run on are (CoreLatency.h): the
+// longest round trip of a cache line between two of them, which tells whether they shared a cache.
 // Run from the game folder (res/ beside it). --dump writes frames 0, N/2 and N-1 of the first run of
 // each scene to DIR as binary PPM files, read from the back buffer before the swap, to compare
 // pictures before and after a change to the drawing.
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreLatency.h"
 #include "app/Kaldrex.h"
 #include "base/Random.h"
 #include "base/Settings.h"
@@ -101,6 +105,7 @@ struct Options {
     int shaderQuality = 2;
     int width = 800;
     int height = 600;
+    bool coreSpread = false;
 };
 
 // What a frame of the scene holds, counted at the end of a run.
@@ -113,6 +118,7 @@ struct Contents {
 
 struct Result {
     std::vector<double> medians, p95s, cpuMedians, mainMedians;
+    std::vector<std::pair<double, double>> spreads;   // ns before and after each run's frames
     Contents contents;
 };
 
@@ -325,7 +331,8 @@ double LoadAverage()
 }
 
 std::vector<double> RunScene(const Scene& scene, const Options& options, bool dump, Contents& contents,
-                             std::vector<double>& cpuTimes, std::vector<double>& mainTimes)
+                             std::vector<double>& cpuTimes, std::vector<double>& mainTimes,
+                             std::pair<double, double>& spread)
 {
     Driver driver{scene.kind};
     BuildScene(scene.kind, options.loadout, driver);
@@ -342,6 +349,7 @@ std::vector<double> RunScene(const Scene& scene, const Options& options, bool du
     times.reserve(size_t(options.frames));
     cpuTimes.clear();
     mainTimes.clear();
+    if (options.coreSpread) spread.first = core_latency::Spread(core_latency::AllowedCores());
     for (int i = 0; i < options.frames; ++i) {
         const double cpuStart = ProcessCpuMs();
         const double mainStart = ThreadCpuMs();
@@ -365,8 +373,24 @@ std::vector<double> RunScene(const Scene& scene, const Options& options, bool du
         driver.AfterFrame();
         PumpMessages();
     }
+    if (options.coreSpread) spread.second = core_latency::Spread(core_latency::AllowedCores());
     contents = Count(driver.shipLosses);
     return times;
+}
+
+// " | spread 98/312 ns" for the runs' core spreads before and after their frames; nothing when they
+// were not measured (NaN), "?" for one that could not be (negative).
+std::string SpreadText(const std::vector<std::pair<double, double>>& spreads)
+{
+    std::string text;
+    for (const auto& [before, after] : spreads) {
+        if (std::isnan(before)) continue;
+        char part[64];
+        auto figure = [](double ns) { return ns < 0.0 ? std::string("?") : std::to_string(int(ns + 0.5)); };
+        std::snprintf(part, sizeof part, " %s/%s", figure(before).c_str(), figure(after).c_str());
+        text += part;
+    }
+    return text.empty() ? text : " | spread" + text + " ns";
 }
 
 bool Wanted(const Options& options, const char* name)
@@ -405,6 +429,7 @@ Options ParseOptions(int argc, char** argv)
         else if (a == "--no-shaders") o.shaders = false;
         else if (a == "--no-vbos") o.vbos = false;
         else if (a == "--quality" && more) o.shaderQuality = std::atoi(argv[++i]);
+        else if (a == "--core-spread") o.coreSpread = true;
         else if (a == "--size" && more && std::sscanf(argv[i + 1], "%dx%d", &o.width, &o.height) == 2 &&
                  o.width > 0 && o.height > 0)
             ++i;
@@ -412,7 +437,7 @@ Options ParseOptions(int argc, char** argv)
             std::fprintf(stderr,
                          "usage: %s [--runs R] [--frames N] [--warmup W] [--scene NAME]... [--dump DIR]\n"
                          "       [--loadout ROCKET/PLASMA/HOMING] [--no-bloom] [--no-shaders] [--no-vbos]\n"
-                         "       [--quality 0|1|2] [--size WxH]\n"
+                         "       [--quality 0|1|2] [--size WxH] [--core-spread]\n"
                          "scenes: menu shop level1_start level1_middle level1_boss\n",
                          argv[0]);
             std::exit(2);
@@ -462,14 +487,17 @@ int main(int argc, char** argv)
         for (int run = 0; run < options.runs; ++run) {
             const bool dump = !options.dumpDir.empty() && run == 0;
             std::vector<double> cpu, mainThread;
-            const std::vector<double> times = RunScene(scene, options, dump, result.contents, cpu, mainThread);
+            std::pair<double, double> spread{std::nan(""), std::nan("")};   // not measured
+            const std::vector<double> times =
+                RunScene(scene, options, dump, result.contents, cpu, mainThread, spread);
+            result.spreads.push_back(spread);
             result.medians.push_back(Median(times));
             result.p95s.push_back(Percentile(times, 0.95));
             result.cpuMedians.push_back(Median(cpu));
             result.mainMedians.push_back(Median(mainThread));
-            std::printf("  %-14s run %d: median %7.2f ms  p95 %7.2f ms  cpu %7.2f ms  main thread %6.2f ms  (load %.0f)\n",
+            std::printf("  %-14s run %d: median %7.2f ms  p95 %7.2f ms  cpu %7.2f ms  main thread %6.2f ms  (load %.0f)%s\n",
                         scene.name, run + 1, result.medians.back(), result.p95s.back(), result.cpuMedians.back(),
-                        result.mainMedians.back(), LoadAverage());
+                        result.mainMedians.back(), LoadAverage(), SpreadText({spread}).c_str());
             std::fflush(stdout);
         }
         results.emplace_back(&scene, result);
@@ -486,11 +514,12 @@ int main(int argc, char** argv)
         const double p95 = Median(r.p95s);
         const auto range = std::minmax_element(r.medians.begin(), r.medians.end());
         std::printf("%-14s %10.2f %10.2f %7.2f..%-7.2f %8.2f %8.2f  %s; scroll %.0f, shots %zu/%zu, particles %zu, "
-                    "enemies %zu (%zu active), explosions %zu, sections %zu, ship lost %d times%s\n",
+                    "enemies %zu (%zu active), explosions %zu, sections %zu, ship lost %d times%s%s\n",
                     entry.first->name, median, p95, *range.first, *range.second, Median(r.cpuMedians),
                     Median(r.mainMedians), entry.first->description,
                     double(c.scroll), c.playerShots, c.enemyShots, c.particles, c.enemies, c.activeEnemies,
-                    c.explosions, c.sections, c.shipLosses, median <= 16.7 ? "" : "  [over 16.7 ms]");
+                    c.explosions, c.sections, c.shipLosses, median <= 16.7 ? "" : "  [over 16.7 ms]",
+                    SpreadText(r.spreads).c_str());
     }
 
     SceneManager::Instance().Reset();

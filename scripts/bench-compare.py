@@ -19,10 +19,14 @@ of --cores (12-15 by default), under xvfb-run when there is no display, from the
 
 A virtual machine's host may place two virtual cores so that they share a cache or so that they do
 not, and move them within minutes; across cache domains the same frame takes up to a third longer
-(scripts/core_latency.py). Each run's cores are measured before and after it: the progress lines show
-their spread, the longest hand-over of a cache line between two of them, and when the rounds saw both
-states the figures are given for each state as well. With --shared-cache each run is pinned to the
---threads cores of --cores that share a cache at that moment, as the cores of a real machine do:
+(scripts/core_latency.py), and the host moves them within a run too. bench_frames measures its cores'
+spread, the longest hand-over of a cache line between two of them, right before and right after each
+scene's frames (--core-spread; for an older build that cannot, the spread before and after the whole
+run stands in), and the report gives per scene how many runs had their cores sharing a cache, lying
+apart or moving, and when the rounds saw both states, each state's figures over the rounds in which
+every configuration saw it. The progress lines show the spread of each run's cores before and after
+it. With --shared-cache each run is pinned to the --threads cores of --cores that share a cache as it
+starts, as the cores of a real machine do:
 
     scripts/bench-compare.py --threads 2 --cores 0-14 --shared-cache before=../old/build now=build -- --quality 1
 
@@ -65,10 +69,29 @@ def parse_config(text):
     return label, build, env, args
 
 
-def run(build, env, args, cores, threads):
+def measures_spread(build):
+    """Whether the build's bench_frames can measure its cores' spread itself (older builds cannot)."""
+    out = subprocess.run([os.path.join(build, "bench", "bench_frames"), "--help"], capture_output=True, text=True)
+    return "--core-spread" in out.stderr
+
+
+def state_of(before, after):
+    """'shared' or 'apart' when the spread was on the same side of the line before and after, else None."""
+    if before is None or after is None or before < 0 or after < 0:
+        return None
+    if core_latency.shares_cache(before) == core_latency.shares_cache(after):
+        return "shared" if core_latency.shares_cache(before) else "apart"
+    return None
+
+
+def run(build, env, args, cores, threads, spread):
+    """{scene: (wall ms, processor ms, state)}; the state from the spread bench_frames measured right
+    around the scene's frames, when asked to (spread) and the line gives it."""
     environment = dict(os.environ, LP_NUM_THREADS=str(threads), LIBGL_ALWAYS_SOFTWARE="1")
     environment.update(env)
     command = ["taskset", "-c", cores, os.path.join(build, "bench", "bench_frames"), "--runs", "1", *args]
+    if spread:
+        command.append("--core-spread")
     if not environment.get("DISPLAY"):
         command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", *command]
     out = subprocess.run(command, cwd=os.path.join(build, "game"), env=environment, capture_output=True,
@@ -81,7 +104,11 @@ def run(build, env, args, cores, threads):
             table = True
         elif table and line.strip():
             words = line.split()
-            scenes[words[0]] = (float(words[1]), float(words[4]))   # median wall ms, processor ms
+            state = None
+            if " | spread " in line:
+                before, _, after = line.rsplit(" | spread ", 1)[1].split()[0].partition("/")
+                state = state_of(*(float(v) if v != "?" else None for v in (before, after)))
+            scenes[words[0]] = (float(words[1]), float(words[4]), state)   # median wall ms, processor ms
     return scenes
 
 
@@ -105,64 +132,76 @@ def main():
     tool = core_latency.tool_in([build for _, build, _, _ in configs])
     if options.shared_cache:
         core_latency.check_shared(tool, cores, options.threads, "bench-compare")
+    spread = {label: measures_spread(build) for label, build, _, _ in configs}
 
-    # results[label][scene][round] = (wall ms, processor ms); spreads[label][round] = the longest
-    # hand-over between the run's cores before or after it, None when it cannot be measured.
+    # results[label][scene][round] = (wall ms, processor ms, state): whether the run's cores shared a
+    # cache, from bench_frames' own measurement around the scene's frames, or failing that from the
+    # spread before and after the whole run; None when it moved or cannot be told.
     results = collections.defaultdict(lambda: collections.defaultdict(list))
-    spreads = collections.defaultdict(list)
     for round_number in range(options.rounds):
         placed = []
         for label, build, env, args in configs:
             group, before = core_latency.pick(tool, cores, options.threads, options.shared_cache)
             pinned = ",".join(map(str, group))
             with KeepAwake(pinned, options.keep_awake):
-                for scene, figures in run(build, env, common + args, pinned, options.threads).items():
-                    results[label][scene].append(figures)
+                figures = run(build, env, common + args, pinned, options.threads, spread[label])
             after = core_latency.group_spread(tool, group) if tool else None
-            spreads[label].append(None if before is None else max(before, after))
+            for scene, (wall, processor, state) in figures.items():
+                results[label][scene].append((wall, processor, state if spread[label] else state_of(before, after)))
             placed.append(f"{label} {core_latency.describe(group, before, after)}")
         print(f"round {round_number + 1} of {options.rounds} done; cores {', '.join(placed)}", file=sys.stderr)
 
     first = configs[0][0]
     scenes = [s for s in SCENES if s in results[first]]
-    every_round = range(options.rounds)
+    every_round = {s: list(range(options.rounds)) for s in scenes}
     report(f"median wall ms (processor ms) per frame over {options.rounds} rounds", configs, scenes, results,
            every_round)
-    if tool:
-        report_states(configs, scenes, results, spreads, options.rounds)
+    if tool or any(spread.values()):
+        report_states(configs, scenes, results, options.rounds)
 
 
 def report(title, configs, scenes, results, rounds):
-    """The medians over the given rounds, and each configuration's median per-round ratio to the first."""
+    """The medians over the given rounds of each scene ({scene: [round]}), and each configuration's
+    median per-round ratio to the first; '-' for a scene without such a round."""
     first = configs[0][0]
     print(title)
     print("%-16s" % "" + "".join("%18s" % s for s in scenes))
+
+    def cell(values, form):
+        return form % values if values else "%18s" % "-"
+
     for label, *_ in configs:
-        print("%-16s" % label + "".join("%10.2f (%5.1f)" % (statistics.median(results[label][s][r][0] for r in rounds),
-                                                         statistics.median(results[label][s][r][1] for r in rounds))
-                                         for s in scenes))
+        row = "%-16s" % label
+        for s in scenes:
+            runs = [results[label][s][r] for r in rounds[s]]
+            row += cell((statistics.median(f[0] for f in runs), statistics.median(f[1] for f in runs)) if runs else (),
+                        "%10.2f (%5.1f)")
+        print(row)
     if len(configs) > 1:
         print("median per-round ratio to %s: wall (processor)" % first)
         for label, *_ in configs[1:]:
             row = "%-16s" % label
             for s in scenes:
-                pairs = [(results[first][s][r], results[label][s][r]) for r in rounds]
-                row += "%10.3f (%5.2f)" % (statistics.median(b[0] / a[0] for a, b in pairs),
-                                           statistics.median(b[1] / a[1] for a, b in pairs))
+                pairs = [(results[first][s][r], results[label][s][r]) for r in rounds[s]]
+                row += cell((statistics.median(b[0] / a[0] for a, b in pairs),
+                             statistics.median(b[1] / a[1] for a, b in pairs)) if pairs else (), "%10.3f (%5.2f)")
             print(row)
 
 
-def report_states(configs, scenes, results, spreads, rounds):
-    """How many runs had cores sharing a cache; when the rounds saw both states, each state's figures
-    over the rounds in which every configuration's run saw it."""
-    print(f"runs whose cores shared a cache (spread under {core_latency.SHARED_NS} ns before and after):",
-          ", ".join(f"{label} {sum(core_latency.shares_cache(ns) for ns in spreads[label])} of {rounds}"
-                    for label, *_ in configs))
-    for name, wanted in (("sharing a cache", True), ("in different cache domains", False)):
-        chosen = [r for r in range(rounds)
-                  if all(core_latency.shares_cache(spreads[label][r]) == wanted for label, *_ in configs)]
-        if chosen and len(chosen) < rounds:
-            report(f"the {len(chosen)} rounds with every run's cores {name}", configs, scenes, results, chosen)
+def report_states(configs, scenes, results, rounds):
+    """Per scene, in how many rounds the runs' cores shared a cache; when the rounds saw both states,
+    each state's figures over the rounds in which every configuration's run of the scene saw it."""
+    for label, *_ in configs:
+        print(f"{label}: runs of each scene whose cores shared a cache / lay apart (under / over "
+              f"{core_latency.SHARED_NS} ns before and after the frames), the rest moved: " +
+              ", ".join(f"{s} {sum(f[2] == 'shared' for f in results[label][s])}/"
+                        f"{sum(f[2] == 'apart' for f in results[label][s])}" for s in scenes))
+    for state, name in (("shared", "sharing a cache"), ("apart", "in different cache domains")):
+        chosen = {s: [r for r in range(rounds) if all(results[label][s][r][2] == state for label, *_ in configs)]
+                  for s in scenes}
+        if any(chosen.values()) and any(len(c) < rounds for c in chosen.values()):
+            counts = ", ".join(f"{s} {len(chosen[s])}" for s in scenes)
+            report(f"the rounds with every run's cores {name} ({counts})", configs, scenes, results, chosen)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@ between virtual cores instead of being caught by the idle loop's polling, so the
 in a regime of their own: lower than without at busy hours, higher at quiet ones, and nearly the same
 at both. What it is for is the ratio of two builds, which then agrees within about 1 % from round to
 round; a change to how often the renderer waits (flushes, copies) is better judged without it, over
-more rounds. It is for measuring, not for playing: the game never does this.
+more rounds. Whether the run's cores share a cache (scripts/core_latency.py) changes the figures
+more than this does. It is for measuring, not for playing: the game never does this.
 
 Used by bench-compare.py and play-frames.py (--keep-awake)."""
 
