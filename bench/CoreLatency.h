@@ -16,7 +16,7 @@
 
 namespace core_latency {
 
-constexpr int kBounces = 20000;   // round trips in one set
+constexpr int kBounces = 20000;   // round trips in one set, unless told otherwise
 constexpr int kSets = 3;          // sets per pair; the median counts
 
 inline bool Pin(int core)
@@ -29,7 +29,7 @@ inline bool Pin(int core)
 
 // One set of round trips between a new thread pinned to a and a partner pinned to b: nanoseconds per
 // round trip, or a negative value when a core cannot be used. The calling thread keeps its own cores.
-inline double RoundTripSet(int a, int b)
+inline double RoundTripSet(int a, int b, int bounces)
 {
     double result = -1.0;
     std::thread measurer([&] {
@@ -41,7 +41,7 @@ inline double RoundTripSet(int a, int b)
                 return;
             }
             partnerPinned = true;
-            for (int i = 0; i < kBounces; ++i) {
+            for (int i = 0; i < bounces; ++i) {
                 while (token.load(std::memory_order_acquire) != 1) {
                     if (stop) return;
                 }
@@ -59,24 +59,24 @@ inline double RoundTripSet(int a, int b)
             return;
         }
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBounces; ++i) {
+        for (int i = 0; i < bounces; ++i) {
             token.store(1, std::memory_order_release);
             while (token.load(std::memory_order_acquire) != 0) {
             }
         }
         const auto end = std::chrono::steady_clock::now();
         partner.join();
-        result = std::chrono::duration<double, std::nano>(end - start).count() / kBounces;
+        result = std::chrono::duration<double, std::nano>(end - start).count() / bounces;
     });
     measurer.join();
     return result;
 }
 
 // The median of kSets sets, or a negative value when a core cannot be used.
-inline double RoundTripNs(int a, int b)
+inline double RoundTripNs(int a, int b, int bounces = kBounces)
 {
     std::vector<double> sets;
-    for (int s = 0; s < kSets; ++s) sets.push_back(RoundTripSet(a, b));
+    for (int s = 0; s < kSets; ++s) sets.push_back(RoundTripSet(a, b, bounces));
     std::sort(sets.begin(), sets.end());
     return sets.front() < 0.0 ? -1.0 : sets[kSets / 2];
 }

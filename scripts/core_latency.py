@@ -18,6 +18,8 @@ import itertools
 import os
 import subprocess
 import sys
+import threading
+import time
 
 # Below this, two cores share a last-level cache; the two states lie far on either side of it.
 SHARED_NS = 200
@@ -87,3 +89,45 @@ def check_shared(tool, cores, count, program):
         sys.exit(f"{program}: --shared-cache needs bench/core_latency in a build; build it first (scripts/build.sh)")
     if len(cores) < count:
         sys.exit(f"{program}: --shared-cache needs at least {count} cores in --cores")
+
+
+class Watch:
+    """While in use, the spread of the group every `period` seconds, each look a short one (2000 round
+    trips a pair, about 2 ms of the cores): samples of (time.time(), ns). It lets a long run tell which
+    stretches of it had the cores sharing a cache, at the cost of a frame in a thousand or so."""
+
+    def __init__(self, tool, group, period=2.0, wanted=True):
+        self.tool, self.group, self.period, self.wanted = tool, list(group), period, wanted
+        self.samples = []
+        self.stop = threading.Event()
+        self.thread = None
+
+    def look(self):
+        out = subprocess.run([self.tool, "--bounces", "2000", *map(str, self.group)], capture_output=True, text=True)
+        if out.returncode == 0:
+            latencies = {(int(a), int(b)): float(ns) for a, b, ns in (line.split() for line in out.stdout.splitlines())}
+            self.samples.append((time.time(), spread(latencies, self.group)))
+
+    def run(self):
+        while not self.stop.wait(self.period):
+            self.look()
+
+    def __enter__(self):
+        if self.wanted and len(self.group) > 1:
+            self.thread = threading.Thread(target=self.run, daemon=True)
+            self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        if self.thread:
+            self.thread.join()
+        return False
+
+    def state(self, start, end):
+        """'shared' or 'apart' when every look between the two times saw the same, 'moved' when they
+        differed, 'unseen' when none fell between them."""
+        seen = {shares_cache(ns) for t, ns in self.samples if start <= t <= end}
+        if not seen:
+            return "unseen"
+        return "moved" if len(seen) > 1 else ("shared" if seen.pop() else "apart")

@@ -28,7 +28,11 @@ Each flight's cores are measured before and after it (scripts/core_latency.py): 
 cache makes a third of difference on a virtual machine; with --shared-cache each flight is pinned to
 the --threads cores of --cores that share a cache as it starts, as a real machine's cores do:
 
-    scripts/play-frames.py --cores 0-14 --shared-cache"""
+    scripts/play-frames.py --cores 0-14 --shared-cache
+
+As the host moves the cores within a flight too, --watch-spread looks at them every 2 seconds while
+the game plays (2 ms each time) and tells per stretch whether every look saw them sharing a cache or
+lying apart; the figures of each state then come separately as well."""
 
 import argparse
 import os
@@ -71,7 +75,30 @@ def frame_times(game, work, script, music, last, prefix, env):
     if result.returncode != 0:
         sys.exit(f"play-frames: the game ended with {result.returncode}:\n{result.stderr}")
     with open(os.path.join(work, "times", "times.txt")) as f:
-        return {int(words[1]): float(words[3]) for words in (line.split() for line in f)}
+        times = {int(words[1]): float(words[3]) for words in (line.split() for line in f)}
+    # The last frame's picture is written as it is shown: the clock time every other frame counts back from.
+    shown = os.path.getmtime(os.path.join(work, "times", f"frame_{last:05d}.ppm"))
+    return times, shown
+
+
+def clock_times(times, last, shown):
+    """{frame: clock time it was shown}, counted back from the last frame's."""
+    clock, t = {last: shown}, shown
+    for frame in range(last, min(times) - 1, -1):
+        t -= times.get(frame, 0.0) / 1000.0
+        clock[frame - 1] = t
+    return clock
+
+
+def report(suffix, stretches, figures):
+    """Per stretch the medians of its rounds' figures; '-' for a stretch without a round."""
+    print(f"{'stretch' + suffix:16s} {'level frames':>14s} {'median ms':>10s} {'p95 ms':>8s} {'over 16.7 ms':>13s}")
+    for name, (a, b) in stretches.items():
+        if not figures[name]:
+            print(f"{name:16s} {a:6d}..{b:<6d} {'-':>10s}")
+            continue
+        median, p95, over = (statistics.median(f[k] for f in figures[name]) for k in range(3))
+        print(f"{name:16s} {a:6d}..{b:<6d} {median:10.2f} {p95:8.2f} {100 * over:12.0f} %")
 
 
 def main():
@@ -87,6 +114,8 @@ def main():
                         help="an idle-priority busy thread on each core (scripts/keep_awake.py)")
     parser.add_argument("--shared-cache", action="store_true",
                         help="pin each flight to the --threads cores of --cores that share a cache as it starts")
+    parser.add_argument("--watch-spread", action="store_true",
+                        help="look at the cores' spread every 2 s while the game plays, to tell each stretch's state")
     parser.add_argument("--no-music", action="store_true", help="the music off, as the options screen turns it off")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
@@ -94,6 +123,8 @@ def main():
     tool = core_latency.tool_in([build])
     if options.shared_cache:
         core_latency.check_shared(tool, cores, options.threads, "play-frames")
+    if options.watch_spread and tool is None:
+        sys.exit("play-frames: --watch-spread needs bench/core_latency in the build; build it first (scripts/build.sh)")
     loadout = tuple(int(v) for v in options.loadout.split("/"))
     game = os.path.join(build, "game", "kaldrex")
     env = dict(os.environ, LP_NUM_THREADS=str(options.threads), LIBGL_ALWAYS_SOFTWARE="1",
@@ -116,28 +147,37 @@ def main():
               f"{where}; the pilot's flight: boss {'at frame %d' % boss if boss else 'not reached'}, "
               f"{end or 'to its end'}; playing {last} frames of the level", flush=True)
 
-        figures = {name: [] for name in stretches}
+        figures = {name: [] for name in stretches}   # per round: median, p95, share over 16.7 ms, state
         for round_number in range(options.rounds):
             script, _ = to_the_level(loadout)
             script = fly(script, first, [f[1] for f in flight[:last]])
             settings(work, options.difficulty)
             group, before = core_latency.pick(tool, cores, options.threads, options.shared_cache)
             pinned = ",".join(map(str, group))
-            with KeepAwake(pinned, options.keep_awake):
-                times = frame_times(game, work, script, not options.no_music, first + last - 1,
-                                    ["taskset", "-c", pinned], env)
+            with KeepAwake(pinned, options.keep_awake), \
+                    core_latency.Watch(tool, group, wanted=options.watch_spread) as watch:
+                times, shown = frame_times(game, work, script, not options.no_music, first + last - 1,
+                                           ["taskset", "-c", pinned], env)
             after = core_latency.group_spread(tool, group) if tool else None
+            clock = clock_times(times, first + last - 1, shown)
             for name, (a, b) in stretches.items():
                 ms = sorted(times[first + n] for n in range(a, b) if first + n in times)
+                state = watch.state(clock[first + a], clock[first + b - 1]) if options.watch_spread else None
                 figures[name].append((statistics.median(ms), ms[int(0.95 * (len(ms) - 1))],
-                                      sum(t > DISPLAY_MS for t in ms) / len(ms)))
-            print(f"round {round_number + 1} of {options.rounds} done; cores {core_latency.describe(group, before, after)}",
-                  file=sys.stderr)
+                                      sum(t > DISPLAY_MS for t in ms) / len(ms), state))
+            medians = ", ".join(f"{name} {figures[name][-1][0]:.2f}" +
+                                (f" {figures[name][-1][3]}" if options.watch_spread else "")
+                                for name in stretches)
+            print(f"round {round_number + 1} of {options.rounds} done; cores {core_latency.describe(group, before, after)}; "
+                  f"median ms {medians}", file=sys.stderr)
 
-        print(f"{'stretch':8s} {'level frames':>14s} {'median ms':>10s} {'p95 ms':>8s} {'over 16.7 ms':>13s}")
-        for name, (a, b) in stretches.items():
-            median, p95, over = (statistics.median(f[k] for f in figures[name]) for k in range(3))
-            print(f"{name:8s} {a:6d}..{b:<6d} {median:10.2f} {p95:8.2f} {100 * over:12.0f} %")
+        report("", stretches, figures)
+        if options.watch_spread:
+            for state, title in (("shared", "cores sharing a cache throughout"), ("apart", "cores apart throughout")):
+                chosen = {name: [f for f in figures[name] if f[3] == state] for name in stretches}
+                print(f"{title}: " + ", ".join(f"{name} {len(chosen[name])} of {options.rounds}" for name in stretches))
+                if any(chosen.values()):
+                    report(f" ({state})", stretches, chosen)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -28,6 +28,16 @@ class CoreLatency(unittest.TestCase):
         for _, _, ns in lines:
             self.assertGreater(float(ns), 0.0)
 
+    def test_fewer_bounces_give_the_same_lines(self):
+        cores = CORES[:2]
+        if len(cores) < 2:
+            self.skipTest("needs two cores")
+        out = run("--bounces", 2000, *cores)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        a, b, ns = out.stdout.split()
+        self.assertEqual((int(a), int(b)), tuple(cores))
+        self.assertGreater(float(ns), 0.0)
+
     def test_arguments_it_cannot_use(self):
         first = CORES[0]
         cases = [
@@ -38,6 +48,9 @@ class CoreLatency(unittest.TestCase):
             ((first, "2x"), "'2x' is not a core number"),
             ((first, first), f"core {first} is given twice"),
             ((first, 1000), f"cannot run on cores {first} and 1000"),
+            (("--bounces", "0", first, first + 1), "--bounces needs a number"),
+            (("--bounces", "x", first, first + 1), "--bounces needs a number"),
+            ((first, first + 1, "--bounces"), "--bounces needs a number"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
