@@ -157,7 +157,7 @@ def main():
     report(f"median wall ms (processor ms) per frame over {options.rounds} rounds", configs, scenes, results,
            every_round)
     if tool or any(spread.values()):
-        report_states(configs, scenes, results, options.rounds)
+        report_states(configs, scenes, results, options.rounds, spread)
 
 
 def report(title, configs, scenes, results, rounds):
@@ -188,12 +188,13 @@ def report(title, configs, scenes, results, rounds):
             print(row)
 
 
-def report_states(configs, scenes, results, rounds):
+def report_states(configs, scenes, results, rounds, spread):
     """Per scene, in how many rounds the runs' cores shared a cache; when the rounds saw both states,
     each state's figures over the rounds in which every configuration's run of the scene saw it."""
     for label, *_ in configs:
+        around = "the frames" if spread[label] else "the whole run (this build cannot measure around its frames)"
         print(f"{label}: runs of each scene whose cores shared a cache / lay apart (under / over "
-              f"{core_latency.SHARED_NS} ns before and after the frames), the rest moved: " +
+              f"{core_latency.SHARED_NS} ns before and after {around}), the rest moved: " +
               ", ".join(f"{s} {sum(f[2] == 'shared' for f in results[label][s])}/"
                         f"{sum(f[2] == 'apart' for f in results[label][s])}" for s in scenes))
     for state, name in (("shared", "sharing a cache"), ("apart", "in different cache domains")):
